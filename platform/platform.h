@@ -1,0 +1,231 @@
+// The platform boundary: every operation the game and the prototype need of the
+// machine, under the names the programs call it by. The layer underneath is SDL2
+// (window, renderer, events, game controllers, BMP), libpng with zlib (PNG),
+// SDL2_ttf with fontconfig (text) and iconv (Shift-JIS). Nothing here knows the game.
+//
+// Conventions of the whole boundary:
+// - Operations never throw. They report failure by the value the callers expect
+//   (-1 for image handles and most operations, 0 for file handles) and say why on
+//   stderr once.
+// - Coordinates are pixels of the 640 by 480 drawing screen, x right, y down.
+// - Texts are Shift-JIS bytes, NUL-terminated.
+// - Paths are passed as the programs write them ("media\\back100.PNG"): a backslash
+//   is a folder separator, and when the exact name does not exist the file whose
+//   name matches ignoring case, folder by folder, is used.
+// - All calls come from the program's one thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// Windows-style names the programs are written with.
+
+typedef int BOOL;
+constexpr int TRUE = 1;
+constexpr int FALSE = 0;
+typedef void* HINSTANCE;
+typedef void* HWND;
+typedef char* LPSTR;
+typedef const char* LPCSTR;
+typedef unsigned int UINT;
+#define WINAPI
+
+// The program's entry point, defined by each program. The platform's own main()
+// (library platform_entry) calls it with the command line as the text after the
+// program's name: the arguments joined by single blanks, so `vorlith -f` passes
+// "-f" and `vorlith "-f "` passes "-f ". Instance handles are null; the show
+// command is 1. Its result is the process's exit status.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int showCmd);
+
+// Message box. Only MB_OK is supported. Shows a modal box with the Shift-JIS
+// caption and text and returns IDOK once it is closed. Where no box can be shown,
+// the caption and text go to stderr (as UTF-8) and IDOK is returned at once.
+constexpr UINT MB_OK = 0x0;
+constexpr int IDOK = 1;
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// ---------------------------------------------------------------------------
+// Life cycle and window.
+
+constexpr int DX_SCREEN_BACK = -2;
+
+// Selects the program icon by resource id; takes effect when the window opens.
+// The program's resources are registered with RegisterIconResource below.
+// Returns 0, or -1 when no icon resource with that id is registered.
+int SetWindowIconID(int id);
+
+// Sets the window caption from a Shift-JIS text. May be called before or after
+// DxLib_Init. Returns 0, or -1 when the text cannot be converted.
+int SetMainWindowText(const char* sjisText);
+
+// TRUE: the program runs in a 640 by 480 window. Without this call (or with
+// FALSE) it runs full screen at the desktop's size, the 640 by 480 picture scaled
+// to fit and letterboxed. Call before DxLib_Init. Returns 0.
+int ChangeWindowMode(int windowed);
+
+// Opens the window and readies every other operation. Returns 0, or -1 on
+// failure (no display, no renderer, no font).
+int DxLib_Init();
+
+// Releases every picture, file and font, closes the window. Returns 0.
+int DxLib_End();
+
+// Selects the drawing target; only DX_SCREEN_BACK exists. Returns 0.
+int SetDrawScreen(int screen);
+
+// Clears the back buffer to black. Returns 0.
+int ClearDrawScreen();
+
+// Shows the back buffer. Paced to the display's refresh: synchronised when the
+// renderer can, else it sleeps to the refresh rate (60 Hz when unknown), so the
+// loop never spins a core. Returns 0.
+int ScreenFlip();
+
+// Pumps the window's events and updates the key and controller state. Returns 0
+// while the window is open, -1 once it was closed (and on every later call).
+int ProcessMessage();
+
+// ---------------------------------------------------------------------------
+// Clock.
+
+// Milliseconds since the system started, as a 32-bit int (it wraps after 2^32
+// ms; the programs mask it with 0x7fffffff themselves). The argument is unused.
+int GetNowCount(int useHighResolution = FALSE);
+
+// ---------------------------------------------------------------------------
+// Input.
+
+// Key codes for CheckHitKey. Escape and "1" have the values the programs rely on.
+constexpr int KEY_INPUT_ESCAPE = 0x01;
+constexpr int KEY_INPUT_1 = 0x02;
+constexpr int KEY_INPUT_Q = 0x10;
+constexpr int KEY_INPUT_W = 0x11;
+constexpr int KEY_INPUT_A = 0x1E;
+constexpr int KEY_INPUT_S = 0x1F;
+constexpr int KEY_INPUT_D = 0x20;
+constexpr int KEY_INPUT_Z = 0x2C;
+constexpr int KEY_INPUT_X = 0x2D;
+constexpr int KEY_INPUT_C = 0x2E;
+constexpr int KEY_INPUT_NUMPAD8 = 0x48;
+constexpr int KEY_INPUT_NUMPAD4 = 0x4B;
+constexpr int KEY_INPUT_NUMPAD6 = 0x4D;
+constexpr int KEY_INPUT_NUMPAD2 = 0x50;
+constexpr int KEY_INPUT_UP = 0xC8;
+constexpr int KEY_INPUT_LEFT = 0xCB;
+constexpr int KEY_INPUT_RIGHT = 0xCD;
+constexpr int KEY_INPUT_DOWN = 0xD0;
+constexpr int KEY_CODE_COUNT = 256;
+
+// 1 while the key is held, else 0 (also for codes outside 0..255).
+int CheckHitKey(int keyCode);
+
+// Joypad state: the keyboard merged into the first game controller's bits.
+constexpr int DX_INPUT_KEY_PAD1 = 0x1001;
+constexpr int PAD_INPUT_DOWN = 0x1;    // down arrow, keypad 2, d-pad / stick down
+constexpr int PAD_INPUT_LEFT = 0x2;    // left arrow, keypad 4, d-pad / stick left
+constexpr int PAD_INPUT_RIGHT = 0x4;   // right arrow, keypad 6, d-pad / stick right
+constexpr int PAD_INPUT_UP = 0x8;      // up arrow, keypad 8, d-pad / stick up
+constexpr int PAD_INPUT_1 = 0x10;      // Z, controller A
+constexpr int PAD_INPUT_2 = 0x20;      // X, controller B
+constexpr int PAD_INPUT_3 = 0x40;      // C, controller X
+constexpr int PAD_INPUT_4 = 0x80;      // A, controller Y
+constexpr int PAD_INPUT_5 = 0x100;     // S, left shoulder
+constexpr int PAD_INPUT_6 = 0x200;     // D, right shoulder
+constexpr int PAD_INPUT_7 = 0x400;     // Q, back
+constexpr int PAD_INPUT_8 = 0x800;     // W, start
+
+// The bits above for DX_INPUT_KEY_PAD1; 0 for any other input type.
+int GetJoypadInputState(int inputType);
+
+// ---------------------------------------------------------------------------
+// Pictures.
+//
+// A picture is loaded whole (BMP through SDL, PNG through libpng). Pictures with
+// an alpha channel keep it; in pictures without one, the colour key magenta
+// (255, 0, 255) is the transparent colour. Drawing with the transparency flag
+// FALSE draws every pixel opaque, the key colour included.
+
+// An image handle (>= 0), or -1 on a missing or corrupt file.
+int LoadGraph(const char* path, int notUse3D = FALSE);
+
+// Loads a picture divided into allNum frames of xSize by ySize, taken left to
+// right, top to bottom over xNum across and yNum down, and writes one handle per
+// frame into handles[0..allNum-1]. Returns 0, or -1 on a missing or corrupt file
+// or a division that does not fit the picture (then nothing is written).
+int LoadDivGraph(const char* path, int allNum, int xNum, int yNum, int xSize, int ySize,
+                 int* handles, int notUse3D = FALSE);
+
+// Draws the picture with its top-left corner at (x, y). Returns 0, -1 for an
+// invalid handle (nothing drawn).
+int DrawGraph(int x, int y, int handle, int transFlag);
+
+// Draws the picture with its centre at (x, y), scaled by scale, turned by angle
+// radians (positive turns clockwise on the screen) and, when turnFlag is nonzero,
+// mirrored left to right. Returns 0, -1 for an invalid handle (nothing drawn).
+int DrawRotaGraph(int x, int y, double scale, double angle, int handle, int transFlag,
+                  int turnFlag = FALSE);
+
+// Colour values are 0x00RRGGBB. A literal value is drawn as those bytes say, so
+// 0xffff draws as (0, 255, 255).
+unsigned int GetColor(int red, int green, int blue);
+
+// A line from (x1, y1) to (x2, y2), thickness pixels wide. Returns 0.
+int DrawLine(int x1, int y1, int x2, int y2, unsigned int color, int thickness = 1);
+
+// A circle of radius r around (x, y): filled when fillFlag is nonzero, else an
+// outline one pixel wide. Returns 0.
+int DrawCircle(int x, int y, int r, unsigned int color, int fillFlag = TRUE);
+
+// ---------------------------------------------------------------------------
+// Text, in one default font state shared by all text: size, thickness and type
+// hold until changed. Defaults: size 16, thickness 6, DX_FONTTYPE_NORMAL.
+
+constexpr int DX_FONTTYPE_NORMAL = 0;
+constexpr int DX_FONTTYPE_EDGE = 1;
+
+int SetFontSize(int size);             // pixel size of the font; returns 0
+int SetFontThickness(int thickness);   // 0 to 9, thicker from 7 on; returns 0
+int ChangeFontType(int fontType);      // DX_FONTTYPE_*; returns 0
+
+// Width in pixels of the first byteCount bytes of a Shift-JIS text in the
+// default font, never splitting a two-byte character (a lead byte whose follower
+// lies beyond byteCount is left out). -1 on failure. vertFlag is unused.
+int GetDrawStringWidth(const char* sjisText, int byteCount, int vertFlag = FALSE);
+
+// Draws the text with its top-left corner at (x, y) in color; with the edge
+// type, an outline in edgeColor around the letters. Returns 0, -1 on failure.
+int DrawString(int x, int y, const char* sjisText, unsigned int color, unsigned int edgeColor = 0);
+
+// ---------------------------------------------------------------------------
+// Buffered reading of text files.
+
+// A file handle (nonzero), or 0 when the file cannot be opened. The whole file is
+// read at once; async is unused (reading is always synchronous).
+int FileRead_open(const char* path, int async = FALSE);
+
+// Reads the next line into buf, NUL-terminated, and returns its length in bytes
+// (-1 for an invalid handle or at the end of the file). One call takes at most
+// size - 1 bytes from the read position. Only CR directly followed by LF ends a
+// line: the bytes before the CR are the line and the read position moves past
+// the LF. A Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC) and the byte after it stay
+// together: a pair that would reach past the bytes taken ends the line before the
+// lead byte, and the next call starts there. Without a CR LF among the bytes
+// taken, all of them are the line.
+int FileRead_gets(char* buf, int size, int handle);
+
+// Nonzero exactly when the read position equals the file's size; -1 for an
+// invalid handle.
+int FileRead_eof(int handle);
+
+// Closes the file. Returns 0, -1 for an invalid handle.
+int FileRead_close(int handle);
+
+// ---------------------------------------------------------------------------
+// Program resources (the icons a program carries inside its executable).
+
+// Registers the bytes of a Windows .ico file (one or more 16-colour or true-colour
+// pictures) as icon resource id. The bytes are not copied and must live for the
+// program's life. Programs call it from a static initialiser generated by the
+// build; returns 0, or -1 when the table of resources is full.
+int RegisterIconResource(int id, const unsigned char* icoBytes, std::size_t size);
