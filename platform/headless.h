@@ -95,6 +95,12 @@ bool HeadlessGraphSize(int handle, int* width, int* height);
 // The path that a load resolved for the handle ("" when unknown).
 std::string HeadlessGraphPath(int handle);
 
+// ---- Window icon -------------------------------------------------------------------
+// The picture that the window takes as its icon: the largest picture of the icon
+// resource that SetWindowIconID selected, 0xAARRGGBB per pixel, rows top to
+// bottom. False when no registered icon is selected or it cannot be decoded.
+bool HeadlessWindowIcon(int* width, int* height, std::vector<uint32_t>* argb);
+
 // ---- Message boxes ---------------------------------------------------------------
 struct MessageBoxRecord {
   std::string caption;   // Shift-JIS bytes as passed

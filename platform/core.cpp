@@ -1,0 +1,486 @@
+// Life cycle, window, frame presentation, events, clock, input and message boxes.
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/internal.h"
+
+namespace plat {
+
+Runtime g_rt;
+Settings g_settings;
+FontState g_font;
+HeadlessState g_hl;
+std::array<uint8_t, KEY_CODE_COUNT> g_keys{};
+int g_padBits = 0;
+
+void Complain(const char* what, const std::string& detail) {
+  std::fprintf(stderr, "platform: %s: %s\n", what, detail.c_str());
+}
+
+DrawCall* LogDraw(DrawOp op) {
+  if (!g_hl.active) return nullptr;
+  g_hl.log.emplace_back();
+  DrawCall* call = &g_hl.log.back();
+  call->op = op;
+  return call;
+}
+
+namespace {
+
+// ---- Icon resources -------------------------------------------------------
+
+struct IconResource {
+  int id = 0;
+  const unsigned char* bytes = nullptr;
+  size_t size = 0;
+};
+constexpr int kMaxIconResources = 32;
+// Filled by static initialisers, so it must be constant-initialised.
+IconResource g_iconResources[kMaxIconResources];
+int g_iconResourceCount = 0;
+
+void ApplyWindowIcon() {
+  size_t size = 0;
+  const unsigned char* bytes = FindIconResource(g_settings.iconId, &size);
+  if (bytes == nullptr || g_rt.window == nullptr) return;
+  IconPicture picture;
+  if (!DecodeLargestIconPicture(bytes, size, &picture)) {
+    Complain("icon resource cannot be decoded", std::to_string(g_settings.iconId));
+    return;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      picture.argb.data(), picture.width, picture.height, 32, picture.width * 4,
+      SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(g_rt.window, surface);
+  SDL_FreeSurface(surface);
+}
+
+// ---- Keys ---------------------------------------------------------------------
+
+struct KeyMap {
+  SDL_Scancode scancode;
+  int keyCode;
+};
+constexpr KeyMap kKeyMap[] = {
+    {SDL_SCANCODE_ESCAPE, KEY_INPUT_ESCAPE}, {SDL_SCANCODE_1, KEY_INPUT_1},
+    {SDL_SCANCODE_Q, KEY_INPUT_Q},           {SDL_SCANCODE_W, KEY_INPUT_W},
+    {SDL_SCANCODE_A, KEY_INPUT_A},           {SDL_SCANCODE_S, KEY_INPUT_S},
+    {SDL_SCANCODE_D, KEY_INPUT_D},           {SDL_SCANCODE_Z, KEY_INPUT_Z},
+    {SDL_SCANCODE_X, KEY_INPUT_X},           {SDL_SCANCODE_C, KEY_INPUT_C},
+    {SDL_SCANCODE_KP_8, KEY_INPUT_NUMPAD8},  {SDL_SCANCODE_KP_4, KEY_INPUT_NUMPAD4},
+    {SDL_SCANCODE_KP_6, KEY_INPUT_NUMPAD6},  {SDL_SCANCODE_KP_2, KEY_INPUT_NUMPAD2},
+    {SDL_SCANCODE_UP, KEY_INPUT_UP},         {SDL_SCANCODE_LEFT, KEY_INPUT_LEFT},
+    {SDL_SCANCODE_RIGHT, KEY_INPUT_RIGHT},   {SDL_SCANCODE_DOWN, KEY_INPUT_DOWN},
+};
+
+// Keyboard keys onto joypad bits.
+struct KeyBit {
+  int keyCode;
+  int bit;
+};
+constexpr KeyBit kKeyBits[] = {
+    {KEY_INPUT_DOWN, PAD_INPUT_DOWN},    {KEY_INPUT_NUMPAD2, PAD_INPUT_DOWN},
+    {KEY_INPUT_LEFT, PAD_INPUT_LEFT},    {KEY_INPUT_NUMPAD4, PAD_INPUT_LEFT},
+    {KEY_INPUT_RIGHT, PAD_INPUT_RIGHT},  {KEY_INPUT_NUMPAD6, PAD_INPUT_RIGHT},
+    {KEY_INPUT_UP, PAD_INPUT_UP},        {KEY_INPUT_NUMPAD8, PAD_INPUT_UP},
+    {KEY_INPUT_Z, PAD_INPUT_1},          {KEY_INPUT_X, PAD_INPUT_2},
+    {KEY_INPUT_C, PAD_INPUT_3},          {KEY_INPUT_A, PAD_INPUT_4},
+    {KEY_INPUT_S, PAD_INPUT_5},          {KEY_INPUT_D, PAD_INPUT_6},
+    {KEY_INPUT_Q, PAD_INPUT_7},          {KEY_INPUT_W, PAD_INPUT_8},
+};
+
+// Controller buttons onto joypad bits.
+struct ButtonBit {
+  SDL_GameControllerButton button;
+  int bit;
+};
+constexpr ButtonBit kButtonBits[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PAD_INPUT_DOWN},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PAD_INPUT_LEFT},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PAD_INPUT_RIGHT},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PAD_INPUT_UP},
+    {SDL_CONTROLLER_BUTTON_A, PAD_INPUT_1},
+    {SDL_CONTROLLER_BUTTON_B, PAD_INPUT_2},
+    {SDL_CONTROLLER_BUTTON_X, PAD_INPUT_3},
+    {SDL_CONTROLLER_BUTTON_Y, PAD_INPUT_4},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PAD_INPUT_5},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PAD_INPUT_6},
+    {SDL_CONTROLLER_BUTTON_BACK, PAD_INPUT_7},
+    {SDL_CONTROLLER_BUTTON_START, PAD_INPUT_8},
+};
+// Stick positions within this distance of the middle (of 32767) count as centred.
+constexpr int kStickDeadZone = 8000;
+
+void ReadKeyboard() {
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  for (const KeyMap& k : kKeyMap) {
+    g_keys[static_cast<size_t>(k.keyCode)] =
+        (k.scancode < count && state[k.scancode] != 0) ? 1 : 0;
+  }
+}
+
+void ReadController() {
+  g_padBits = 0;
+  if (g_rt.controller == nullptr) return;
+  for (const ButtonBit& b : kButtonBits) {
+    if (SDL_GameControllerGetButton(g_rt.controller, b.button) != 0) g_padBits |= b.bit;
+  }
+  const int x = SDL_GameControllerGetAxis(g_rt.controller, SDL_CONTROLLER_AXIS_LEFTX);
+  const int y = SDL_GameControllerGetAxis(g_rt.controller, SDL_CONTROLLER_AXIS_LEFTY);
+  if (x < -kStickDeadZone) g_padBits |= PAD_INPUT_LEFT;
+  if (x > kStickDeadZone) g_padBits |= PAD_INPUT_RIGHT;
+  if (y < -kStickDeadZone) g_padBits |= PAD_INPUT_UP;
+  if (y > kStickDeadZone) g_padBits |= PAD_INPUT_DOWN;
+}
+
+// Opens the first attached game controller when none is open.
+void OpenFirstController() {
+  if (g_rt.controller != nullptr) return;
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (!SDL_IsGameController(i)) continue;
+    SDL_GameController* controller = SDL_GameControllerOpen(i);
+    if (controller == nullptr) continue;
+    g_rt.controller = controller;
+    g_rt.controllerId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    return;
+  }
+}
+
+void CloseController() {
+  if (g_rt.controller != nullptr) SDL_GameControllerClose(g_rt.controller);
+  g_rt.controller = nullptr;
+  g_rt.controllerId = -1;
+  g_padBits = 0;
+}
+
+// ---- Window ---------------------------------------------------------------------
+
+std::string ProgramName() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "vorlith";
+  path[n] = '\0';
+  const char* slash = std::strrchr(path, '/');
+  return slash != nullptr ? slash + 1 : path;
+}
+
+bool CreateBackBuffer() {
+  g_rt.back = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
+                                             SDL_PIXELFORMAT_RGB888);
+  if (g_rt.back == nullptr) return false;
+  SDL_FillRect(g_rt.back, nullptr, 0);
+  g_rt.backRenderer = SDL_CreateSoftwareRenderer(g_rt.back);
+  return g_rt.backRenderer != nullptr;
+}
+
+bool OpenWindow() {
+  const bool windowed = g_settings.windowed != FALSE;
+  Uint32 flags = SDL_WINDOW_SHOWN;
+  int width = kScreenWidth;
+  int height = kScreenHeight;
+  if (!windowed) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+      width = desktop.w;
+      height = desktop.h;
+    }
+  }
+  const std::string caption = g_settings.captionSet ? g_settings.captionUtf8 : ProgramName();
+  g_rt.window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 width, height, flags);
+  if (g_rt.window == nullptr) {
+    Complain("cannot open the window", SDL_GetError());
+    return false;
+  }
+  ApplyWindowIcon();
+
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+  g_rt.windowRenderer = SDL_CreateRenderer(g_rt.window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (g_rt.windowRenderer == nullptr) {
+    g_rt.windowRenderer = SDL_CreateRenderer(g_rt.window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (g_rt.windowRenderer == nullptr) {
+    Complain("no renderer for the window", SDL_GetError());
+    return false;
+  }
+  SDL_RendererInfo info;
+  g_rt.vsync = SDL_GetRendererInfo(g_rt.windowRenderer, &info) == 0 &&
+               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  // The 640 by 480 picture is scaled to the window, keeping its shape; the
+  // rest of the window stays black.
+  SDL_RenderSetLogicalSize(g_rt.windowRenderer, kScreenWidth, kScreenHeight);
+  g_rt.presentTexture = SDL_CreateTexture(g_rt.windowRenderer, SDL_PIXELFORMAT_RGB888,
+                                          SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                          kScreenHeight);
+  if (g_rt.presentTexture == nullptr) {
+    Complain("no texture for the screen", SDL_GetError());
+    return false;
+  }
+  SDL_SetTextureScaleMode(g_rt.presentTexture, SDL_ScaleModeNearest);
+
+  int refresh = 0;
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(g_rt.window);
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0) refresh = mode.refresh_rate;
+  if (refresh <= 0) refresh = 60;
+  g_rt.framePeriodSeconds = 1.0 / refresh;
+  g_rt.lastFlipTicks = SDL_GetPerformanceCounter();
+  SDL_ShowCursor(windowed ? SDL_ENABLE : SDL_DISABLE);
+  return true;
+}
+
+// Sleeps for what is left of the display's frame period since the last flip.
+// With a synchronised present this is (almost) nothing; without one it keeps
+// the loop at the refresh rate instead of spinning a core.
+void PaceFrame() {
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const uint64_t now = SDL_GetPerformanceCounter();
+  const double elapsed = static_cast<double>(now - g_rt.lastFlipTicks) / static_cast<double>(frequency);
+  // A little short of the period, so that a synchronised present never loses a frame to it.
+  const double target = g_rt.framePeriodSeconds * 0.95;
+  if (elapsed < target) {
+    SDL_Delay(static_cast<Uint32>((target - elapsed) * 1000.0));
+  }
+  g_rt.lastFlipTicks = SDL_GetPerformanceCounter();
+}
+
+void ReleaseRuntime() {
+  CloseController();
+  if (g_rt.presentTexture != nullptr) SDL_DestroyTexture(g_rt.presentTexture);
+  if (g_rt.windowRenderer != nullptr) SDL_DestroyRenderer(g_rt.windowRenderer);
+  if (g_rt.window != nullptr) SDL_DestroyWindow(g_rt.window);
+  if (g_rt.backRenderer != nullptr) SDL_DestroyRenderer(g_rt.backRenderer);
+  if (g_rt.back != nullptr) SDL_FreeSurface(g_rt.back);
+  if (g_rt.shown != nullptr) SDL_FreeSurface(g_rt.shown);
+  g_rt = Runtime{};
+}
+
+}  // namespace
+
+const unsigned char* FindIconResource(int id, size_t* size) {
+  for (int i = 0; i < g_iconResourceCount; ++i) {
+    if (g_iconResources[i].id == id) {
+      *size = g_iconResources[i].size;
+      return g_iconResources[i].bytes;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace plat
+
+using namespace plat;
+
+int RegisterIconResource(int id, const unsigned char* icoBytes, std::size_t size) {
+  for (int i = 0; i < g_iconResourceCount; ++i) {
+    if (g_iconResources[i].id == id) {
+      g_iconResources[i].bytes = icoBytes;
+      g_iconResources[i].size = size;
+      return 0;
+    }
+  }
+  if (g_iconResourceCount >= kMaxIconResources) return -1;
+  g_iconResources[g_iconResourceCount++] = IconResource{id, icoBytes, size};
+  return 0;
+}
+
+int SetWindowIconID(int id) {
+  g_hl.counters.iconId = id;
+  size_t size = 0;
+  if (FindIconResource(id, &size) == nullptr) {
+    Complain("no icon resource", std::to_string(id));
+    return -1;
+  }
+  g_settings.iconId = id;
+  if (g_rt.window != nullptr) ApplyWindowIcon();
+  return 0;
+}
+
+int SetMainWindowText(const char* sjisText) {
+  if (sjisText == nullptr) return -1;
+  g_hl.counters.caption = sjisText;
+  g_settings.captionUtf8 = SjisToUtf8(sjisText, std::strlen(sjisText));
+  g_settings.captionSet = true;
+  if (g_rt.window != nullptr) SDL_SetWindowTitle(g_rt.window, g_settings.captionUtf8.c_str());
+  return 0;
+}
+
+int ChangeWindowMode(int windowed) {
+  g_hl.counters.windowModeCalls += 1;
+  g_hl.counters.windowed = windowed;
+  g_settings.windowed = windowed;
+  return 0;
+}
+
+int DxLib_Init() {
+  g_hl.counters.initCalls += 1;
+  if (g_rt.initialised) return 0;
+  g_rt = Runtime{};
+  g_rt.headless = g_hl.active;
+  g_keys.fill(0);
+  g_padBits = 0;
+  g_font = FontState{};
+
+  if (g_rt.headless) {
+    if (!CreateBackBuffer()) {
+      Complain("cannot create the drawing screen", SDL_GetError());
+      ReleaseRuntime();
+      return -1;
+    }
+    g_rt.shown = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
+                                                SDL_PIXELFORMAT_RGB888);
+    if (g_rt.shown != nullptr) SDL_FillRect(g_rt.shown, nullptr, 0);
+    InitText(false);
+    g_rt.initialised = true;
+    return 0;
+  }
+
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    Complain("no display", SDL_GetError());
+    return -1;
+  }
+  if (!CreateBackBuffer() || !OpenWindow() || !InitText(true)) {
+    ReleaseText();
+    ReleaseRuntime();
+    SDL_Quit();
+    return -1;
+  }
+  OpenFirstController();
+  g_rt.initialised = true;
+  return 0;
+}
+
+int DxLib_End() {
+  g_hl.counters.endCalls += 1;
+  if (!g_rt.initialised) return 0;
+  const bool headless = g_rt.headless;
+  ReleaseGraphs();
+  ReleaseFiles();
+  ReleaseText();
+  ReleaseRuntime();
+  if (!headless) SDL_Quit();
+  g_settings = Settings{};
+  g_font = FontState{};
+  g_keys.fill(0);
+  g_padBits = 0;
+  return 0;
+}
+
+int SetDrawScreen(int screen) { return screen == DX_SCREEN_BACK ? 0 : -1; }
+
+int ClearDrawScreen() {
+  if (g_hl.active) g_hl.log.clear();
+  LogDraw(DrawOp::Clear);
+  if (g_rt.backRenderer == nullptr) return -1;
+  SDL_SetRenderDrawColor(g_rt.backRenderer, 0, 0, 0, 255);
+  SDL_RenderClear(g_rt.backRenderer);
+  return 0;
+}
+
+int ScreenFlip() {
+  if (!g_rt.initialised) return -1;
+  g_hl.counters.flips += 1;
+  SDL_RenderFlush(g_rt.backRenderer);
+  if (g_rt.headless) {
+    LogDraw(DrawOp::Flip);
+    g_hl.clock += g_hl.clockStep;
+    if (g_rt.shown != nullptr) {
+      std::memcpy(g_rt.shown->pixels, g_rt.back->pixels,
+                  static_cast<size_t>(g_rt.back->pitch) * kScreenHeight);
+    }
+    g_hl.lastFrameLog.swap(g_hl.log);
+    g_hl.log.clear();
+    return 0;
+  }
+  SDL_UpdateTexture(g_rt.presentTexture, nullptr, g_rt.back->pixels, g_rt.back->pitch);
+  SDL_SetRenderDrawColor(g_rt.windowRenderer, 0, 0, 0, 255);
+  SDL_RenderClear(g_rt.windowRenderer);
+  SDL_RenderCopy(g_rt.windowRenderer, g_rt.presentTexture, nullptr, nullptr);
+  SDL_RenderPresent(g_rt.windowRenderer);
+  PaceFrame();
+  return 0;
+}
+
+int ProcessMessage() {
+  if (!g_rt.initialised) return -1;
+  const int pass = g_rt.passes++;
+  if (g_rt.headless) {
+    if (g_hl.hook != nullptr) g_hl.hook(pass, g_hl.hookUser);
+    return g_hl.closeRequested ? -1 : 0;
+  }
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    switch (event.type) {
+      case SDL_QUIT:
+        g_rt.closed = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) g_rt.closed = true;
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        OpenFirstController();
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (event.cdevice.which == g_rt.controllerId) {
+          CloseController();
+          OpenFirstController();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  ReadKeyboard();
+  ReadController();
+  return g_rt.closed ? -1 : 0;
+}
+
+int GetNowCount(int /*useHighResolution*/) {
+  if (g_hl.active) return static_cast<int>(g_hl.clock);
+  timespec ts{};
+  if (clock_gettime(CLOCK_BOOTTIME, &ts) != 0) clock_gettime(CLOCK_MONOTONIC, &ts);
+  const uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+  // The low 32 bits, read as a signed int (two's complement).
+  return static_cast<int>(static_cast<uint32_t>(ms));
+}
+
+int CheckHitKey(int keyCode) {
+  if (keyCode < 0 || keyCode >= KEY_CODE_COUNT) return 0;
+  return g_keys[static_cast<size_t>(keyCode)] != 0 ? 1 : 0;
+}
+
+int GetJoypadInputState(int inputType) {
+  if (inputType != DX_INPUT_KEY_PAD1) return 0;
+  int bits = g_hl.active ? g_hl.controllerBits : g_padBits;
+  for (const KeyBit& k : kKeyBits) {
+    if (g_keys[static_cast<size_t>(k.keyCode)] != 0) bits |= k.bit;
+  }
+  return bits;
+}
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  const char* safeText = text != nullptr ? text : "";
+  const char* safeCaption = caption != nullptr ? caption : "";
+  if (g_hl.active) {
+    MessageBoxRecord record;
+    record.caption = safeCaption;
+    record.text = safeText;
+    record.type = type;
+    record.hadOwner = owner != nullptr;
+    g_hl.messageBoxes.push_back(record);
+    return IDOK;
+  }
+  const std::string utf8Caption = SjisToUtf8(safeCaption, std::strlen(safeCaption));
+  const std::string utf8Text = SjisToUtf8(safeText, std::strlen(safeText));
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, utf8Caption.c_str(), utf8Text.c_str(),
+                               g_rt.window) != 0) {
+    std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
+  }
+  return IDOK;
+}

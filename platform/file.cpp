@@ -1,0 +1,188 @@
+// Paths as the programs write them, and the buffered reader of text files.
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/internal.h"
+
+namespace plat {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+// The entry of folder whose name equals name ignoring ASCII case; of several,
+// the first in byte order, so the choice does not depend on the folder's order.
+bool FindIgnoringCase(const std::string& folder, const std::string& name, std::string* found) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return false;
+  bool any = false;
+  while (dirent* entry = readdir(dir)) {
+    if (strcasecmp(entry->d_name, name.c_str()) != 0) continue;
+    if (!any || std::strcmp(entry->d_name, found->c_str()) < 0) *found = entry->d_name;
+    any = true;
+  }
+  closedir(dir);
+  return any;
+}
+
+struct OpenFile {
+  bool used = false;
+  std::vector<uint8_t> bytes;
+  size_t position = 0;
+};
+constexpr int kMaxOpenFiles = 64;
+std::array<OpenFile, kMaxOpenFiles> g_files;
+
+OpenFile* FindFile(int handle) {
+  if (handle < 1 || handle > kMaxOpenFiles) return nullptr;
+  OpenFile& file = g_files[static_cast<size_t>(handle - 1)];
+  return file.used ? &file : nullptr;
+}
+
+}  // namespace
+
+std::string ResolvePath(const char* path) {
+  if (path == nullptr || path[0] == '\0') return "";
+  std::string mapped(path);
+  std::replace(mapped.begin(), mapped.end(), '\\', '/');
+  std::string base;
+  size_t at = 0;
+  if (mapped[0] == '/') {
+    base = "/";
+    at = 1;
+  } else if (g_hl.active && !g_hl.fileRoot.empty()) {
+    base = g_hl.fileRoot;
+    if (base.back() != '/') base += '/';
+  }
+  if (Exists(base + mapped.substr(at))) return base + mapped.substr(at);
+
+  // Component by component: the exact name when it exists, else one that
+  // matches ignoring case.
+  std::string resolved = base;
+  while (at <= mapped.size()) {
+    size_t end = mapped.find('/', at);
+    if (end == std::string::npos) end = mapped.size();
+    const std::string component = mapped.substr(at, end - at);
+    at = end + 1;
+    if (component.empty()) continue;
+    std::string name = component;
+    if (component != "." && component != ".." && !Exists(resolved + component)) {
+      std::string folder = resolved;
+      if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+      if (!FindIgnoringCase(folder, component, &name)) return "";
+    }
+    resolved += name;
+    if (at <= mapped.size()) resolved += '/';
+  }
+  return Exists(resolved) ? resolved : "";
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  bytes->clear();
+  uint8_t chunk[65536];
+  size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
+  const bool ok = std::ferror(f) == 0;
+  std::fclose(f);
+  return ok;
+}
+
+void ReleaseFiles() {
+  for (OpenFile& file : g_files) file = OpenFile{};
+  g_hl.counters.openFiles = 0;
+}
+
+}  // namespace plat
+
+using namespace plat;
+
+int FileRead_open(const char* path, int /*async*/) {
+  g_hl.counters.fileOpens += 1;
+  const std::string resolved = ResolvePath(path);
+  if (resolved.empty()) {
+    Complain("file not found", path != nullptr ? path : "(null)");
+    return 0;
+  }
+  for (int i = 0; i < kMaxOpenFiles; ++i) {
+    OpenFile& file = g_files[static_cast<size_t>(i)];
+    if (file.used) continue;
+    if (!ReadWholeFile(resolved, &file.bytes)) {
+      Complain("file cannot be read", resolved);
+      file = OpenFile{};
+      return 0;
+    }
+    file.used = true;
+    file.position = 0;
+    g_hl.counters.openFiles += 1;
+    return i + 1;
+  }
+  Complain("too many open files", resolved);
+  return 0;
+}
+
+int FileRead_gets(char* buf, int size, int handle) {
+  OpenFile* file = FindFile(handle);
+  if (file == nullptr || buf == nullptr || size < 1) return -1;
+  const std::vector<uint8_t>& d = file->bytes;
+  const size_t pos = file->position;
+  if (pos >= d.size()) {
+    buf[0] = '\0';
+    return -1;
+  }
+  const size_t taken = std::min(static_cast<size_t>(size - 1), d.size() - pos);
+  size_t i = 0;
+  size_t next = 0;  // where the next call starts, once the line is found
+  bool ended = false;
+  while (i < taken) {
+    const uint8_t b = d[pos + i];
+    if (IsSjisLead(b)) {
+      if (i + 1 < taken) {
+        i += 2;
+        continue;
+      }
+      // The pair would reach past the bytes taken: the line ends before the
+      // lead byte. A lead byte that is the first byte taken, or the file's last
+      // byte, has no follower to wait for and is taken alone, so reading
+      // always moves on.
+      if (i == 0 || pos + i + 1 >= d.size()) ++i;
+      break;
+    }
+    // A CR directly followed by LF ends the line, also when the LF lies just
+    // beyond the bytes taken (a line of size - 2 bytes arrives whole).
+    if (b == '\r' && pos + i + 1 < d.size() && d[pos + i + 1] == '\n') {
+      next = pos + i + 2;
+      ended = true;
+      break;
+    }
+    ++i;
+  }
+  std::memcpy(buf, d.data() + pos, i);
+  buf[i] = '\0';
+  file->position = ended ? next : pos + i;
+  return static_cast<int>(i);
+}
+
+int FileRead_eof(int handle) {
+  const OpenFile* file = FindFile(handle);
+  if (file == nullptr) return -1;
+  return file->position == file->bytes.size() ? 1 : 0;
+}
+
+int FileRead_close(int handle) {
+  OpenFile* file = FindFile(handle);
+  if (file == nullptr) return -1;
+  *file = OpenFile{};
+  g_hl.counters.openFiles -= 1;
+  return 0;
+}

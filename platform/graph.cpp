@@ -1,0 +1,386 @@
+// Pictures: loading BMP and PNG files, image handles, and every drawing operation.
+#include <png.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/internal.h"
+
+namespace plat {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// The transparent colour of pictures without an alpha channel.
+constexpr uint32_t kKeyColour = 0xFF00FFu;
+// Outlines of larger circles are not drawn (the walk along them would be long).
+constexpr int kMaxOutlineRadius = 1 << 16;
+
+// Decodes a PNG held in memory into a new ARGB8888 surface. hasAlpha tells
+// whether the file carries transparency of its own (an alpha channel or tRNS).
+SDL_Surface* DecodePng(const std::vector<uint8_t>& bytes, bool* hasAlpha, std::string* error) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
+    *error = image.message;
+    return nullptr;
+  }
+  *hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  // ARGB8888 is B, G, R, A in memory on this little-endian machine.
+  image.format = PNG_FORMAT_BGRA;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(image.width),
+                                                        static_cast<int>(image.height), 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) {
+    png_image_free(&image);
+    *error = SDL_GetError();
+    return nullptr;
+  }
+  if (png_image_finish_read(&image, nullptr, surface->pixels, surface->pitch, nullptr) == 0) {
+    *error = image.message;
+    png_image_free(&image);
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return surface;
+}
+
+// Decodes a BMP held in memory into a new ARGB8888 surface.
+SDL_Surface* DecodeBmp(const std::vector<uint8_t>& bytes, bool* hasAlpha, std::string* error) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* loaded = rw != nullptr ? SDL_LoadBMP_RW(rw, 1) : nullptr;
+  if (loaded == nullptr) {
+    *error = SDL_GetError();
+    return nullptr;
+  }
+  *hasAlpha = loaded->format->Amask != 0;
+  SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (surface == nullptr) *error = SDL_GetError();
+  return surface;
+}
+
+// Pictures without transparency of their own: the key colour becomes
+// transparent (its colour stays, for drawing without transparency), every
+// other pixel opaque.
+void ApplyColourKey(SDL_Surface* surface) {
+  for (int y = 0; y < surface->h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      const uint32_t rgb = row[x] & 0xFFFFFFu;
+      row[x] = rgb == kKeyColour ? rgb : (rgb | 0xFF000000u);
+    }
+  }
+}
+
+bool FileStamp(const std::string& path, int64_t* size, int64_t* time) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *size = static_cast<int64_t>(st.st_size);
+  *time = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+// The index of the picture of a file: a picture already decoded from the same
+// unchanged file is shared; else the file is read and decoded. -1 on failure.
+int AcquirePicture(const char* path) {
+  const std::string resolved = ResolvePath(path);
+  int64_t size = 0, time = 0;
+  if (resolved.empty() || !FileStamp(resolved, &size, &time)) {
+    Complain("picture not found", path);
+    return -1;
+  }
+  int freeSlot = -1;
+  for (size_t i = 0; i < g_rt.pictures.size(); ++i) {
+    Picture& p = g_rt.pictures[i];
+    if (p.surface == nullptr) {
+      if (freeSlot < 0) freeSlot = static_cast<int>(i);
+      continue;
+    }
+    if (p.resolvedPath == resolved && p.fileSize == size && p.fileTime == time) return static_cast<int>(i);
+  }
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(resolved, &bytes)) {
+    Complain("picture cannot be read", resolved);
+    return -1;
+  }
+  static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  bool hasAlpha = false;
+  std::string error = "not a BMP or PNG picture";
+  SDL_Surface* surface = nullptr;
+  if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0) {
+    surface = DecodePng(bytes, &hasAlpha, &error);
+  } else if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+    surface = DecodeBmp(bytes, &hasAlpha, &error);
+  }
+  if (surface == nullptr) {
+    Complain("picture cannot be decoded", resolved + ": " + error);
+    return -1;
+  }
+  if (!hasAlpha) ApplyColourKey(surface);
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(g_rt.backRenderer, surface);
+  if (texture == nullptr) {
+    Complain("picture cannot be made a texture", SDL_GetError());
+    SDL_FreeSurface(surface);
+    return -1;
+  }
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  Picture picture;
+  picture.surface = surface;
+  picture.texture = texture;
+  picture.resolvedPath = resolved;
+  picture.fileSize = size;
+  picture.fileTime = time;
+  if (freeSlot >= 0) {
+    g_rt.pictures[static_cast<size_t>(freeSlot)] = picture;
+    return freeSlot;
+  }
+  g_rt.pictures.push_back(picture);
+  return static_cast<int>(g_rt.pictures.size() - 1);
+}
+
+int NewGraph(int picture, SDL_Rect src) {
+  Graph graph;
+  graph.used = true;
+  graph.picture = picture;
+  graph.src = src;
+  g_rt.graphs.push_back(graph);
+  g_rt.pictures[static_cast<size_t>(picture)].handles += 1;
+  g_rt.liveGraphs += 1;
+  g_hl.counters.liveGraphs = g_rt.liveGraphs;
+  return static_cast<int>(g_rt.graphs.size());
+}
+
+const Graph* FindGraph(int handle) {
+  if (handle < 1 || static_cast<size_t>(handle) > g_rt.graphs.size()) return nullptr;
+  const Graph& graph = g_rt.graphs[static_cast<size_t>(handle) - 1];
+  return graph.used ? &graph : nullptr;
+}
+
+void SetDrawColour(unsigned int color) {
+  SDL_SetRenderDrawColor(g_rt.backRenderer, static_cast<Uint8>((color >> 16) & 0xFF),
+                         static_cast<Uint8>((color >> 8) & 0xFF), static_cast<Uint8>(color & 0xFF),
+                         255);
+}
+
+SDL_Texture* PrepareTexture(const Graph& graph, int transFlag) {
+  SDL_Texture* texture = g_rt.pictures[static_cast<size_t>(graph.picture)].texture;
+  SDL_SetTextureBlendMode(texture, transFlag != FALSE ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  return texture;
+}
+
+}  // namespace
+
+void ReleaseGraphs() {
+  for (Picture& p : g_rt.pictures) {
+    if (p.texture != nullptr) SDL_DestroyTexture(p.texture);
+    if (p.surface != nullptr) SDL_FreeSurface(p.surface);
+  }
+  g_rt.pictures.clear();
+  g_rt.graphs.clear();
+  g_rt.liveGraphs = 0;
+  g_hl.counters.liveGraphs = 0;
+}
+
+}  // namespace plat
+
+using namespace plat;
+
+bool HeadlessGraphSize(int handle, int* width, int* height) {
+  const Graph* graph = FindGraph(handle);
+  if (graph == nullptr) return false;
+  if (width != nullptr) *width = graph->src.w;
+  if (height != nullptr) *height = graph->src.h;
+  return true;
+}
+
+std::string HeadlessGraphPath(int handle) {
+  const Graph* graph = FindGraph(handle);
+  if (graph == nullptr) return "";
+  return g_rt.pictures[static_cast<size_t>(graph->picture)].resolvedPath;
+}
+
+int LoadGraph(const char* path, int /*notUse3D*/) {
+  g_hl.counters.loadGraphCalls += 1;
+  g_hl.loadLog.emplace_back(path != nullptr ? path : "");
+  if (!g_rt.initialised || path == nullptr) return -1;
+  const int picture = AcquirePicture(path);
+  if (picture < 0) return -1;
+  const SDL_Surface* surface = g_rt.pictures[static_cast<size_t>(picture)].surface;
+  return NewGraph(picture, SDL_Rect{0, 0, surface->w, surface->h});
+}
+
+int LoadDivGraph(const char* path, int allNum, int xNum, int yNum, int xSize, int ySize,
+                 int* handles, int /*notUse3D*/) {
+  g_hl.counters.loadGraphCalls += 1;
+  g_hl.loadLog.emplace_back(path != nullptr ? path : "");
+  if (!g_rt.initialised || path == nullptr || handles == nullptr) return -1;
+  if (allNum < 1 || xNum < 1 || yNum < 1 || xSize < 1 || ySize < 1 ||
+      static_cast<int64_t>(xNum) * yNum < allNum) {
+    Complain("division does not fit", path);
+    return -1;
+  }
+  const int picture = AcquirePicture(path);
+  if (picture < 0) return -1;
+  const SDL_Surface* surface = g_rt.pictures[static_cast<size_t>(picture)].surface;
+  if (static_cast<int64_t>(xNum) * xSize > surface->w || static_cast<int64_t>(yNum) * ySize > surface->h) {
+    Complain("division does not fit the picture", path);
+    return -1;
+  }
+  for (int i = 0; i < allNum; ++i) {
+    const SDL_Rect src{(i % xNum) * xSize, (i / xNum) * ySize, xSize, ySize};
+    handles[i] = NewGraph(picture, src);
+  }
+  return 0;
+}
+
+int DrawGraph(int x, int y, int handle, int transFlag) {
+  if (DrawCall* call = LogDraw(DrawOp::Graph)) {
+    call->x = x;
+    call->y = y;
+    call->handle = handle;
+    call->trans = transFlag;
+  }
+  const Graph* graph = FindGraph(handle);
+  if (graph == nullptr || g_rt.backRenderer == nullptr) return -1;
+  const SDL_Rect dst{x, y, graph->src.w, graph->src.h};
+  SDL_RenderCopy(g_rt.backRenderer, PrepareTexture(*graph, transFlag), &graph->src, &dst);
+  return 0;
+}
+
+int DrawRotaGraph(int x, int y, double scale, double angle, int handle, int transFlag, int turnFlag) {
+  if (DrawCall* call = LogDraw(DrawOp::RotaGraph)) {
+    call->x = x;
+    call->y = y;
+    call->scale = scale;
+    call->angle = angle;
+    call->handle = handle;
+    call->trans = transFlag;
+    call->turn = turnFlag;
+  }
+  const Graph* graph = FindGraph(handle);
+  if (graph == nullptr || g_rt.backRenderer == nullptr) return -1;
+  if (!std::isfinite(scale) || !std::isfinite(angle)) return -1;
+  const double w = std::round(graph->src.w * scale);
+  const double h = std::round(graph->src.h * scale);
+  if (!(w >= 1.0 && h >= 1.0 && w <= 65536.0 && h <= 65536.0)) return 0;  // nothing to draw
+  const int dw = static_cast<int>(w);
+  const int dh = static_cast<int>(h);
+  const SDL_Rect dst{x - dw / 2, y - dh / 2, dw, dh};
+  SDL_Texture* texture = PrepareTexture(*graph, transFlag);
+  if (angle == 0.0 && turnFlag == FALSE) {
+    SDL_RenderCopy(g_rt.backRenderer, texture, &graph->src, &dst);
+  } else {
+    SDL_RenderCopyEx(g_rt.backRenderer, texture, &graph->src, &dst, angle * 180.0 / kPi, nullptr,
+                     turnFlag != FALSE ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  }
+  return 0;
+}
+
+unsigned int GetColor(int red, int green, int blue) {
+  auto clamp = [](int v) { return static_cast<unsigned int>(v < 0 ? 0 : (v > 255 ? 255 : v)); };
+  return (clamp(red) << 16) | (clamp(green) << 8) | clamp(blue);
+}
+
+int DrawLine(int x1, int y1, int x2, int y2, unsigned int color, int thickness) {
+  if (DrawCall* call = LogDraw(DrawOp::Line)) {
+    call->x = x1;
+    call->y = y1;
+    call->x2 = x2;
+    call->y2 = y2;
+    call->color = color;
+    call->a = thickness;
+  }
+  if (g_rt.backRenderer == nullptr) return -1;
+  SetDrawColour(color);
+  if (thickness <= 1 || (x1 == x2 && y1 == y2)) {
+    SDL_RenderDrawLine(g_rt.backRenderer, x1, y1, x2, y2);
+    return 0;
+  }
+  // A thick line is a rectangle around the segment, thickness pixels across.
+  const double dx = x2 - x1;
+  const double dy = y2 - y1;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  const float nx = static_cast<float>(-dy / length * thickness / 2.0);
+  const float ny = static_cast<float>(dx / length * thickness / 2.0);
+  const SDL_Color c{static_cast<Uint8>((color >> 16) & 0xFF), static_cast<Uint8>((color >> 8) & 0xFF),
+                    static_cast<Uint8>(color & 0xFF), 255};
+  const float ax = x1 + 0.5f, ay = y1 + 0.5f, bx = x2 + 0.5f, by = y2 + 0.5f;
+  const SDL_Vertex v[4] = {{{ax + nx, ay + ny}, c, {0, 0}},
+                           {{ax - nx, ay - ny}, c, {0, 0}},
+                           {{bx - nx, by - ny}, c, {0, 0}},
+                           {{bx + nx, by + ny}, c, {0, 0}}};
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(g_rt.backRenderer, nullptr, v, 4, indices, 6);
+  return 0;
+}
+
+int DrawCircle(int x, int y, int r, unsigned int color, int fillFlag) {
+  if (DrawCall* call = LogDraw(DrawOp::Circle)) {
+    call->x = x;
+    call->y = y;
+    call->a = r;
+    call->color = color;
+    call->trans = fillFlag;
+  }
+  if (g_rt.backRenderer == nullptr) return -1;
+  if (r < 0) return 0;
+  SetDrawColour(color);
+  std::vector<SDL_Point>& points = g_rt.points;
+  std::vector<SDL_Rect>& rects = g_rt.rects;
+  points.clear();
+  rects.clear();
+  if (fillFlag != FALSE) {
+    // One span per row of the screen that the disc reaches: the pixels whose
+    // distance from the centre is at most r + 1/2 (in squares: d^2 <= r^2 + r).
+    const int64_t limit = static_cast<int64_t>(r) * r + r;
+    const int64_t top = std::max<int64_t>(static_cast<int64_t>(y) - r, 0);
+    const int64_t bottom = std::min<int64_t>(static_cast<int64_t>(y) + r, kScreenHeight - 1);
+    for (int64_t row = top; row <= bottom; ++row) {
+      const int64_t dy = row - y;
+      int64_t half = static_cast<int64_t>(std::sqrt(static_cast<double>(limit - dy * dy)));
+      while (half * half + dy * dy > limit) --half;
+      while ((half + 1) * (half + 1) + dy * dy <= limit) ++half;
+      const int64_t left = std::max<int64_t>(x - half, 0);
+      const int64_t right = std::min<int64_t>(x + half, kScreenWidth - 1);
+      if (left <= right) {
+        rects.push_back({static_cast<int>(left), static_cast<int>(row), static_cast<int>(right - left + 1), 1});
+      }
+    }
+    if (!rects.empty()) SDL_RenderFillRects(g_rt.backRenderer, rects.data(), static_cast<int>(rects.size()));
+    return 0;
+  }
+  // Outline by the midpoint circle, the eight octants at each step; points off
+  // the screen are left out. Radii beyond any use on the screen draw nothing.
+  if (r > kMaxOutlineRadius) return 0;
+  int px = r;
+  int py = 0;
+  int err = 1 - r;
+  auto plot = [&](int64_t qx, int64_t qy) {
+    if (qx >= 0 && qx < kScreenWidth && qy >= 0 && qy < kScreenHeight) {
+      points.push_back({static_cast<int>(qx), static_cast<int>(qy)});
+    }
+  };
+  while (px >= py) {
+    const int64_t cx = x, cy = y;
+    plot(cx + px, cy + py);
+    plot(cx - px, cy + py);
+    plot(cx + px, cy - py);
+    plot(cx - px, cy - py);
+    plot(cx + py, cy + px);
+    plot(cx - py, cy + px);
+    plot(cx + py, cy - px);
+    plot(cx - py, cy - px);
+    ++py;
+    if (err < 0) {
+      err += 2 * py + 1;
+    } else {
+      --px;
+      err += 2 * (py - px) + 1;
+    }
+  }
+  if (!points.empty()) SDL_RenderDrawPoints(g_rt.backRenderer, points.data(), static_cast<int>(points.size()));
+  return 0;
+}

@@ -1,0 +1,141 @@
+// Shared state of the platform layer's own translation units. Nothing outside
+// platform/ (but the platform's tests) includes this header.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/platform.h"
+
+namespace plat {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
+// A decoded picture file, shared by every handle that was loaded from it.
+struct Picture {
+  SDL_Surface* surface = nullptr;  // ARGB8888, alpha 0 where the picture is transparent
+  SDL_Texture* texture = nullptr;  // on the back-buffer renderer
+  std::string resolvedPath;
+  int64_t fileSize = -1;
+  int64_t fileTime = -1;
+  int handles = 0;                 // handles that use it
+};
+
+// One image handle: a rectangle of a picture.
+struct Graph {
+  bool used = false;
+  int picture = -1;
+  SDL_Rect src{};
+};
+
+// The state of an initialised platform, reset by DxLib_End.
+struct Runtime {
+  bool initialised = false;
+  bool headless = false;
+  bool closed = false;
+  int passes = 0;
+
+  SDL_Window* window = nullptr;
+  SDL_Renderer* windowRenderer = nullptr;
+  SDL_Texture* presentTexture = nullptr;
+  bool vsync = false;
+  uint64_t lastFlipTicks = 0;
+  double framePeriodSeconds = 1.0 / 60.0;
+  SDL_GameController* controller = nullptr;
+  SDL_JoystickID controllerId = -1;
+
+  SDL_Surface* back = nullptr;        // the 640 by 480 drawing screen (RGB888)
+  SDL_Renderer* backRenderer = nullptr;
+  SDL_Surface* shown = nullptr;       // headless: the picture of the last flip
+
+  std::vector<Picture> pictures;
+  std::vector<Graph> graphs;          // handle h is graphs[h - 1]
+  int liveGraphs = 0;
+
+  std::vector<SDL_Point> points;      // reused scratch for circles
+  std::vector<SDL_Rect> rects;
+};
+
+// Settings that the programs make before DxLib_Init; they hold until DxLib_End.
+struct Settings {
+  int windowed = FALSE;
+  int iconId = 0;
+  bool captionSet = false;
+  std::string captionUtf8;
+};
+
+// The default font state shared by all text.
+struct FontState {
+  int size = 16;
+  int thickness = 6;
+  int type = DX_FONTTYPE_NORMAL;
+};
+
+// Everything the headless mode records or scripts.
+struct HeadlessState {
+  bool active = false;
+  std::string fileRoot;
+  uint32_t clock = 0;
+  uint32_t clockStep = 0;
+  HeadlessPassHook hook = nullptr;
+  void* hookUser = nullptr;
+  bool closeRequested = false;
+  int controllerBits = 0;
+  std::vector<DrawCall> log;
+  std::vector<DrawCall> lastFrameLog;
+  std::vector<MessageBoxRecord> messageBoxes;
+  HeadlessCounters counters;
+  std::vector<std::string> loadLog;
+};
+
+extern Runtime g_rt;
+extern Settings g_settings;
+extern FontState g_font;
+extern HeadlessState g_hl;
+extern std::array<uint8_t, KEY_CODE_COUNT> g_keys;
+extern int g_padBits;  // bits of the real controller, read by ProcessMessage
+
+// Appends a call to the draw log (headless mode only) and returns it to fill in.
+DrawCall* LogDraw(DrawOp op);
+
+// Reports a failure on stderr.
+void Complain(const char* what, const std::string& detail);
+
+// Maps a path as the programs write it to a file on this machine: backslashes
+// become '/', relative paths start at the headless file root or the working
+// directory, and a component that does not exist by its exact name is matched
+// ignoring ASCII case. Returns the path to open ("" when nothing matches).
+std::string ResolvePath(const char* path);
+// Reads a whole file; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes);
+
+// Shift-JIS to UTF-8; undecodable bytes become '?'.
+std::string SjisToUtf8(const char* sjis, size_t length);
+// True for a Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC).
+inline bool IsSjisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// Pictures of a Windows .ico container.
+struct IconPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> argb;  // 0xAARRGGBB, rows top to bottom
+};
+// Decodes the largest picture of the .ico bytes (by area, then by colour depth).
+bool DecodeLargestIconPicture(const uint8_t* bytes, size_t size, IconPicture* out);
+// The registered .ico bytes of a resource id (nullptr when none).
+const unsigned char* FindIconResource(int id, size_t* size);
+
+// Parts of the life cycle that live in other files.
+void ReleaseGraphs();
+void ReleaseFiles();
+bool InitText(bool requireFont);
+void ReleaseText();
+
+}  // namespace plat

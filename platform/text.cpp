@@ -1,0 +1,363 @@
+// Text: the default font state, Shift-JIS conversion, measuring and drawing
+// strings through SDL_ttf, and the caches of open fonts and rendered strings.
+//
+// The font is a Japanese-capable TrueType font found through fontconfig
+// (IPAGothic first). A font size is its pixel size (the em at 72 dpi); a
+// thickness of 7 or more draws bold.
+//
+// The edge type (DX_FONTTYPE_EDGE) draws an outline of kEdge (2) pixels in the
+// edge colour around the letters. The text's line box then grows by kEdge on
+// every side: DrawString puts the top-left corner of that larger box at (x, y),
+// and GetDrawStringWidth counts the edge on both sides (width + 2 * kEdge), so
+// a text centred by its width is centred edge included.
+#include <fontconfig/fontconfig.h>
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/internal.h"
+
+namespace plat {
+namespace {
+
+constexpr int kEdge = 2;
+constexpr int kBoldThickness = 7;
+constexpr int kMinFontSize = 1;
+constexpr int kMaxFontSize = 512;
+
+// The font file, found once per process and kept in memory.
+struct FontFile {
+  bool searched = false;
+  std::string path;
+  std::vector<uint8_t> bytes;
+};
+FontFile g_fontFile;
+
+struct OpenFont {
+  TTF_Font* font = nullptr;
+  int size = 0;
+  bool bold = false;
+  int outline = 0;
+  uint64_t lastUse = 0;
+};
+constexpr int kMaxOpenFonts = 16;
+std::array<OpenFont, kMaxOpenFonts> g_fonts;
+
+struct TextEntry {
+  SDL_Texture* texture = nullptr;
+  std::string sjis;
+  int size = 0;
+  bool bold = false;
+  int type = 0;
+  unsigned int color = 0;
+  unsigned int edgeColor = 0;
+  int width = 0;
+  int height = 0;
+  uint64_t lastUse = 0;
+};
+constexpr int kTextCacheSize = 64;
+std::array<TextEntry, kTextCacheSize> g_textCache;
+
+struct WidthEntry {
+  bool used = false;
+  std::string sjis;
+  int size = 0;
+  bool bold = false;
+  int type = 0;
+  int width = 0;
+  uint64_t lastUse = 0;
+};
+constexpr int kWidthCacheSize = 64;
+std::array<WidthEntry, kWidthCacheSize> g_widthCache;
+
+uint64_t g_useClock = 0;
+bool g_textReady = false;
+
+bool HasJapanese(FcPattern* pattern) {
+  FcCharSet* charset = nullptr;
+  if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &charset) != FcResultMatch) return false;
+  // ザ and 読: katakana and a kanji of the programs' own texts.
+  return FcCharSetHasChar(charset, 0x30B6) && FcCharSetHasChar(charset, 0x8AAD);
+}
+
+std::string FindFontPath() {
+  if (FcInit() == FcFalse) return "";
+  const char* const candidates[] = {"IPAGothic", "IPAPGothic", ":lang=ja", "sans-serif"};
+  std::string fallback;
+  for (const char* name : candidates) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+    if (pattern == nullptr) continue;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (match == nullptr) continue;
+    FcChar8* file = nullptr;
+    std::string path;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) path = reinterpret_cast<char*>(file);
+    const bool japanese = HasJapanese(match);
+    FcPatternDestroy(match);
+    if (path.empty()) continue;
+    if (japanese) return path;
+    if (fallback.empty()) fallback = path;
+  }
+  if (!fallback.empty()) Complain("no Japanese font; texts may lack letters", fallback);
+  return fallback;
+}
+
+bool LoadFontFile() {
+  if (!g_fontFile.searched) {
+    g_fontFile.searched = true;
+    g_fontFile.path = FindFontPath();
+    if (g_fontFile.path.empty() || !ReadWholeFile(g_fontFile.path, &g_fontFile.bytes)) {
+      Complain("no font found", g_fontFile.path);
+      g_fontFile.bytes.clear();
+    }
+  }
+  return !g_fontFile.bytes.empty();
+}
+
+int ClampedSize(int size) { return size < kMinFontSize ? kMinFontSize : (size > kMaxFontSize ? kMaxFontSize : size); }
+
+// An open font of the size, weight and outline width; nullptr without a font.
+TTF_Font* GetFont(int size, bool bold, int outline) {
+  if (!g_textReady) return nullptr;
+  size = ClampedSize(size);
+  OpenFont* oldest = &g_fonts[0];
+  for (OpenFont& f : g_fonts) {
+    if (f.font != nullptr && f.size == size && f.bold == bold && f.outline == outline) {
+      f.lastUse = ++g_useClock;
+      return f.font;
+    }
+    if (f.font == nullptr || (oldest->font != nullptr && f.lastUse < oldest->lastUse)) oldest = &f;
+  }
+  if (oldest->font != nullptr) TTF_CloseFont(oldest->font);
+  *oldest = OpenFont{};
+  SDL_RWops* rw = SDL_RWFromConstMem(g_fontFile.bytes.data(), static_cast<int>(g_fontFile.bytes.size()));
+  TTF_Font* font = rw != nullptr ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+  if (font == nullptr) {
+    Complain("font cannot be opened", TTF_GetError());
+    return nullptr;
+  }
+  TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+  TTF_SetFontOutline(font, outline);
+  TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
+  *oldest = OpenFont{font, size, bold, outline, ++g_useClock};
+  return font;
+}
+
+bool Bold() { return g_font.thickness >= kBoldThickness; }
+bool Edged() { return g_font.type == DX_FONTTYPE_EDGE; }
+
+// The number of leading bytes of the text within byteCount that hold whole
+// characters: a lead byte whose follower lies beyond them is left out.
+size_t WholeCharacterBytes(const char* text, size_t byteCount) {
+  size_t i = 0;
+  while (i < byteCount && text[i] != '\0') {
+    if (IsSjisLead(static_cast<uint8_t>(text[i]))) {
+      if (i + 1 >= byteCount || text[i + 1] == '\0') break;
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return i;
+}
+
+// The width of the text body (no edge) in the current font; -1 on failure.
+int BodyWidth(const std::string& utf8) {
+  if (utf8.empty()) return 0;
+  TTF_Font* font = GetFont(g_font.size, Bold(), 0);
+  int w = 0, h = 0;
+  if (font == nullptr || TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return -1;
+  return w;
+}
+
+SDL_Surface* Rasterise(const std::string& utf8, unsigned int color, unsigned int edgeColor) {
+  auto toColour = [](unsigned int c) {
+    return SDL_Color{static_cast<Uint8>((c >> 16) & 0xFF), static_cast<Uint8>((c >> 8) & 0xFF),
+                     static_cast<Uint8>(c & 0xFF), 255};
+  };
+  TTF_Font* font = GetFont(g_font.size, Bold(), 0);
+  if (font == nullptr) return nullptr;
+  SDL_Surface* body = TTF_RenderUTF8_Blended(font, utf8.c_str(), toColour(color));
+  if (body == nullptr || !Edged()) return body;
+  TTF_Font* outlineFont = GetFont(g_font.size, Bold(), kEdge);
+  SDL_Surface* edge = outlineFont != nullptr ? TTF_RenderUTF8_Blended(outlineFont, utf8.c_str(), toColour(edgeColor)) : nullptr;
+  SDL_Surface* both = SDL_CreateRGBSurfaceWithFormat(0, body->w + 2 * kEdge, body->h + 2 * kEdge, 32,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+  if (both == nullptr) {
+    if (edge != nullptr) SDL_FreeSurface(edge);
+    return body;
+  }
+  SDL_FillRect(both, nullptr, 0);
+  if (edge != nullptr) {
+    SDL_SetSurfaceBlendMode(edge, SDL_BLENDMODE_NONE);
+    SDL_Rect at{0, 0, edge->w, edge->h};
+    SDL_BlitSurface(edge, nullptr, both, &at);
+    SDL_FreeSurface(edge);
+  }
+  SDL_SetSurfaceBlendMode(body, SDL_BLENDMODE_BLEND);
+  SDL_Rect at{kEdge, kEdge, body->w, body->h};
+  SDL_BlitSurface(body, nullptr, both, &at);
+  SDL_FreeSurface(body);
+  return both;
+}
+
+// The cached rendering of the text in the current font state and colours.
+TextEntry* FindOrRender(const char* sjis, unsigned int color, unsigned int edgeColor) {
+  const int size = ClampedSize(g_font.size);
+  const bool bold = Bold();
+  const int type = g_font.type;
+  // The edge colour matters only for the edge type.
+  const unsigned int edge = Edged() ? edgeColor : 0;
+  TextEntry* oldest = &g_textCache[0];
+  for (TextEntry& e : g_textCache) {
+    if (e.texture != nullptr && e.size == size && e.bold == bold && e.type == type && e.color == color &&
+        e.edgeColor == edge && e.sjis == sjis) {
+      e.lastUse = ++g_useClock;
+      g_hl.counters.textCacheHits += 1;
+      return &e;
+    }
+    if (e.texture == nullptr || (oldest->texture != nullptr && e.lastUse < oldest->lastUse)) oldest = &e;
+  }
+  SDL_Surface* surface = Rasterise(SjisToUtf8(sjis, std::strlen(sjis)), color, edge);
+  if (surface == nullptr) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(g_rt.backRenderer, surface);
+  const int w = surface->w, h = surface->h;
+  SDL_FreeSurface(surface);
+  if (texture == nullptr) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  if (oldest->texture != nullptr) SDL_DestroyTexture(oldest->texture);
+  oldest->texture = texture;
+  oldest->sjis = sjis;
+  oldest->size = size;
+  oldest->bold = bold;
+  oldest->type = type;
+  oldest->color = color;
+  oldest->edgeColor = edge;
+  oldest->width = w;
+  oldest->height = h;
+  oldest->lastUse = ++g_useClock;
+  g_hl.counters.textRasterised += 1;
+  return oldest;
+}
+
+}  // namespace
+
+std::string SjisToUtf8(const char* sjis, size_t length) {
+  std::string out;
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) cd = iconv_open("UTF-8", "SHIFT_JIS");
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    for (size_t i = 0; i < length; ++i) out += static_cast<uint8_t>(sjis[i]) < 0x80 ? sjis[i] : '?';
+    return out;
+  }
+  char* in = const_cast<char*>(sjis);
+  size_t inLeft = length;
+  char buffer[256];
+  while (inLeft > 0) {
+    char* o = buffer;
+    size_t oLeft = sizeof buffer;
+    const size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+    out.append(buffer, static_cast<size_t>(o - buffer));
+    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+      // An undecodable byte (or a lead byte cut off at the end) becomes '?'.
+      out += '?';
+      ++in;
+      --inLeft;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+bool InitText(bool requireFont) {
+  g_textReady = false;
+  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+    Complain("text cannot start", TTF_GetError());
+    return !requireFont;
+  }
+  if (!LoadFontFile()) return !requireFont;
+  g_textReady = true;
+  return true;
+}
+
+void ReleaseText() {
+  for (TextEntry& e : g_textCache) {
+    if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
+    e = TextEntry{};
+  }
+  for (WidthEntry& e : g_widthCache) e = WidthEntry{};
+  for (OpenFont& f : g_fonts) {
+    if (f.font != nullptr) TTF_CloseFont(f.font);
+    f = OpenFont{};
+  }
+  if (TTF_WasInit() != 0) TTF_Quit();
+  g_textReady = false;
+}
+
+}  // namespace plat
+
+using namespace plat;
+
+int SetFontSize(int size) {
+  g_font.size = size;
+  return 0;
+}
+
+int SetFontThickness(int thickness) {
+  g_font.thickness = thickness;
+  return 0;
+}
+
+int ChangeFontType(int fontType) {
+  g_font.type = fontType;
+  return 0;
+}
+
+int GetDrawStringWidth(const char* sjisText, int byteCount, int /*vertFlag*/) {
+  if (sjisText == nullptr || byteCount < 0 || !g_textReady) return -1;
+  const size_t bytes = WholeCharacterBytes(sjisText, static_cast<size_t>(byteCount));
+  if (bytes == 0) return 0;
+  const int size = ClampedSize(g_font.size);
+  const bool bold = Bold();
+  const int type = g_font.type;
+  WidthEntry* oldest = &g_widthCache[0];
+  for (WidthEntry& e : g_widthCache) {
+    if (e.used && e.size == size && e.bold == bold && e.type == type && e.sjis.size() == bytes &&
+        std::memcmp(e.sjis.data(), sjisText, bytes) == 0) {
+      e.lastUse = ++g_useClock;
+      return e.width;
+    }
+    if (!e.used || (oldest->used && e.lastUse < oldest->lastUse)) oldest = &e;
+  }
+  const int body = BodyWidth(SjisToUtf8(sjisText, bytes));
+  if (body < 0) return -1;
+  const int width = Edged() ? body + 2 * kEdge : body;
+  *oldest = WidthEntry{true, std::string(sjisText, bytes), size, bold, type, width, ++g_useClock};
+  return width;
+}
+
+int DrawString(int x, int y, const char* sjisText, unsigned int color, unsigned int edgeColor) {
+  if (DrawCall* call = LogDraw(DrawOp::String)) {
+    call->x = x;
+    call->y = y;
+    call->text = sjisText != nullptr ? sjisText : "";
+    call->color = color;
+    call->a = static_cast<int>(edgeColor);
+    call->fontSize = g_font.size;
+    call->fontThickness = g_font.thickness;
+    call->fontType = g_font.type;
+  }
+  if (sjisText == nullptr || g_rt.backRenderer == nullptr || !g_textReady) return -1;
+  if (sjisText[0] == '\0') return 0;
+  TextEntry* entry = FindOrRender(sjisText, color, edgeColor);
+  if (entry == nullptr) return -1;
+  const SDL_Rect dst{x, y, entry->width, entry->height};
+  SDL_RenderCopy(g_rt.backRenderer, entry->texture, nullptr, &dst);
+  return 0;
+}
