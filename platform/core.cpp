@@ -278,6 +278,7 @@ const unsigned char* FindIconResource(int id, size_t* size) {
 using namespace plat;
 
 int RegisterIconResource(int id, const unsigned char* icoBytes, std::size_t size) {
+  if (icoBytes == nullptr) return -1;
   for (int i = 0; i < g_iconResourceCount; ++i) {
     if (g_iconResources[i].id == id) {
       g_iconResources[i].bytes = icoBytes;

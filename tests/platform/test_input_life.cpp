@@ -1,0 +1,324 @@
+// Keys and joypad bits, the frame loop's pass hook, the clock, the life cycle,
+// message boxes, and the real window (no display; Xvfb when it is installed).
+#include <SDL.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+
+#include "fixtures.h"
+
+extern char** environ;
+
+namespace {
+
+TEST(Keys, EachKeySetsItsJoypadBit) {
+  HeadlessEnable();
+  ASSERT_EQ(DxLib_Init(), 0);
+  struct Case {
+    int key;
+    int bit;
+  };
+  const Case cases[] = {
+      {KEY_INPUT_DOWN, PAD_INPUT_DOWN},   {KEY_INPUT_NUMPAD2, PAD_INPUT_DOWN}, {KEY_INPUT_LEFT, 0x2},
+      {KEY_INPUT_NUMPAD4, 0x2},           {KEY_INPUT_RIGHT, 0x4},              {KEY_INPUT_NUMPAD6, 0x4},
+      {KEY_INPUT_UP, PAD_INPUT_UP},       {KEY_INPUT_NUMPAD8, PAD_INPUT_UP},   {KEY_INPUT_Z, 0x10},
+      {KEY_INPUT_X, 0x20},                {KEY_INPUT_C, 0x40},                 {KEY_INPUT_A, 0x80},
+      {KEY_INPUT_S, 0x100},               {KEY_INPUT_D, 0x200},                {KEY_INPUT_Q, 0x400},
+      {KEY_INPUT_W, 0x800},               {KEY_INPUT_ESCAPE, 0},               {KEY_INPUT_1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    HeadlessReleaseAllKeys();
+    EXPECT_EQ(GetJoypadInputState(DX_INPUT_KEY_PAD1), 0);
+    EXPECT_EQ(CheckHitKey(c.key), 0);
+    HeadlessSetKey(c.key, true);
+    EXPECT_EQ(CheckHitKey(c.key), 1);
+    EXPECT_EQ(GetJoypadInputState(DX_INPUT_KEY_PAD1), c.bit);
+    EXPECT_EQ(GetJoypadInputState(0x1002), 0);  // another input type
+  }
+  // Q and S each have a bit that no other key sets.
+  for (int bit : {0x400, 0x100}) {
+    int setters = 0;
+    for (const Case& c : cases) setters += (c.bit & bit) != 0 ? 1 : 0;
+    EXPECT_EQ(setters, 1);
+  }
+  // Keys and the controller merge; releasing one key keeps the others.
+  HeadlessReleaseAllKeys();
+  HeadlessSetKey(KEY_INPUT_LEFT, true);
+  HeadlessSetKey(KEY_INPUT_Z, true);
+  HeadlessSetControllerBits(PAD_INPUT_RIGHT | PAD_INPUT_2);
+  EXPECT_EQ(GetJoypadInputState(DX_INPUT_KEY_PAD1), 0x2 | 0x10 | 0x4 | 0x20);
+  HeadlessSetKey(KEY_INPUT_Z, false);
+  EXPECT_EQ(GetJoypadInputState(DX_INPUT_KEY_PAD1), 0x2 | 0x4 | 0x20);
+  EXPECT_EQ(CheckHitKey(-1), 0);
+  EXPECT_EQ(CheckHitKey(256), 0);
+  EXPECT_EQ(CheckHitKey(INT_MAX), 0);
+  DxLib_End();
+}
+
+struct HookLog {
+  std::vector<int> passes;
+  std::vector<int32_t> clocks;
+  int closeAt = -1;
+};
+
+void RecordPass(int pass, void* user) {
+  auto* log = static_cast<HookLog*>(user);
+  log->passes.push_back(pass);
+  log->clocks.push_back(GetNowCount());
+  if (pass == 1) HeadlessSetKey(KEY_INPUT_ESCAPE, true);
+  if (pass == log->closeAt) HeadlessRequestClose();
+}
+
+TEST(FrameLoop, PassHookNumbersProcessMessageCallsAndCloseEndsTheLoop) {
+  HeadlessEnable();
+  HookLog log;
+  log.closeAt = 3;
+  HeadlessSetPassHook(RecordPass, &log);
+  HeadlessSetClock(500);
+  HeadlessSetClockStep(17);
+  ASSERT_EQ(DxLib_Init(), 0);
+  std::vector<int> results;
+  std::vector<int> escape;
+  for (int i = 0; i < 6; ++i) {
+    results.push_back(ProcessMessage());
+    escape.push_back(CheckHitKey(KEY_INPUT_ESCAPE));
+    ClearDrawScreen();
+    ScreenFlip();
+  }
+  EXPECT_EQ(log.passes, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(log.clocks, (std::vector<int32_t>{500, 517, 534, 551, 568, 585}));
+  EXPECT_EQ(results, (std::vector<int>{0, 0, 0, -1, -1, -1}));
+  EXPECT_EQ(escape, (std::vector<int>{0, 1, 1, 1, 1, 1}));
+  DxLib_End();
+  // A new start numbers its passes from 0 again.
+  HeadlessEnable();
+  HookLog again;
+  HeadlessSetPassHook(RecordPass, &again);
+  ASSERT_EQ(DxLib_Init(), 0);
+  EXPECT_EQ(ProcessMessage(), 0);
+  EXPECT_EQ(again.passes, std::vector<int>{0});
+  DxLib_End();
+}
+
+TEST(Clock, VirtualClockWrapsWithoutOverflow) {
+  HeadlessEnable();
+  ASSERT_EQ(DxLib_Init(), 0);
+  EXPECT_EQ(GetNowCount(), 0);
+  HeadlessSetClock(INT_MAX);
+  HeadlessAdvanceClock(1);
+  EXPECT_EQ(GetNowCount(), INT_MIN);
+  HeadlessSetClockStep(7000);
+  HeadlessSetClock(-1);
+  ScreenFlip();
+  EXPECT_EQ(GetNowCount(), 6999);
+  EXPECT_EQ(HeadlessClock(), 6999);
+  HeadlessAdvanceClock(-7000);
+  EXPECT_EQ(GetNowCount(), -1);
+  DxLib_End();
+}
+
+TEST(LifeCycle, InitAndEndRepeatFromACleanTable) {
+  const std::string dir = MakeTempFolder();
+  WriteBmp(dir + "/p.bmp", SolidPicture(8, 8, 0xFF00FF00u));
+  int first = -1;
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    HeadlessEnable();
+    HeadlessSetFileRoot(dir);
+    ASSERT_EQ(DxLib_Init(), 0);
+    const int h = LoadGraph("p.bmp");
+    ASSERT_NE(h, -1);
+    if (round == 0) first = h;
+    EXPECT_EQ(h, first);  // handles are reissued from a clean table
+    int frames[4];
+    ASSERT_EQ(LoadDivGraph("p.bmp", 4, 2, 2, 4, 4, frames), 0);
+    ASSERT_NE(FileRead_open("p.bmp", FALSE), 0);
+    SetFontSize(40);
+    DrawString(0, 0, "x", 0xFFFFFFu);
+    EXPECT_EQ(HeadlessGetCounters().liveGraphs, 5);
+    EXPECT_EQ(HeadlessGetCounters().openFiles, 1);
+    EXPECT_EQ(DxLib_End(), 0);
+    EXPECT_EQ(HeadlessGetCounters().liveGraphs, 0);
+    EXPECT_EQ(HeadlessGetCounters().openFiles, 0);
+    EXPECT_EQ(HeadlessGetCounters().initCalls, 1);
+    EXPECT_EQ(HeadlessGetCounters().endCalls, 1);
+    // After the end, handles of the old table are invalid and drawing fails.
+    EXPECT_EQ(DrawGraph(0, 0, h, TRUE), -1);
+    EXPECT_EQ(ScreenFlip(), -1);
+    EXPECT_EQ(ProcessMessage(), -1);
+  }
+  RemoveFolder(dir);
+}
+
+TEST(LifeCycle, SettingsBeforeStartAreCounted) {
+  HeadlessEnable();
+  EXPECT_EQ(HeadlessGetCounters().windowed, 0);
+  const char caption[] = "\x83\x55\x83\x93\x83\x65\x83\x42\x83\x4a";
+  EXPECT_EQ(SetMainWindowText(caption), 0);
+  EXPECT_EQ(ChangeWindowMode(TRUE), 0);
+  EXPECT_EQ(SetWindowIconID(102), -1);  // no resource 102 in this test program
+  ASSERT_EQ(DxLib_Init(), 0);
+  EXPECT_EQ(SetDrawScreen(DX_SCREEN_BACK), 0);
+  const HeadlessCounters& c = HeadlessGetCounters();
+  EXPECT_EQ(c.caption, caption);
+  EXPECT_EQ(c.windowModeCalls, 1);
+  EXPECT_EQ(c.windowed, TRUE);
+  EXPECT_EQ(c.iconId, 102);
+  EXPECT_EQ(c.initCalls, 1);
+  DxLib_End();
+  // Nothing works before DxLib_Init.
+  HeadlessEnable();
+  EXPECT_EQ(LoadGraph("x.bmp"), -1);
+  EXPECT_EQ(ClearDrawScreen(), -1);
+  EXPECT_EQ(DrawString(0, 0, "x", 0), -1);
+}
+
+TEST(MessageBox, HeadlessRecordsTheBytesAndReturnsOk) {
+  HeadlessEnable();
+  ASSERT_EQ(DxLib_Init(), 0);
+  const char caption[] = "\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x83\x47\x83\x89\x81\x5b";
+  EXPECT_EQ(MessageBoxA(nullptr, "text", caption, MB_OK), IDOK);
+  int owner = 0;
+  EXPECT_EQ(MessageBoxA(&owner, "second", "c", MB_OK), IDOK);
+  const std::vector<MessageBoxRecord>& boxes = HeadlessMessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].caption, caption);
+  EXPECT_EQ(boxes[0].text, "text");
+  EXPECT_EQ(boxes[0].type, MB_OK);
+  EXPECT_FALSE(boxes[0].hadOwner);
+  EXPECT_TRUE(boxes[1].hadOwner);
+  DxLib_End();
+  EXPECT_EQ(HeadlessMessageBoxes().size(), 2u);  // kept after the end
+}
+
+// ---- The real window ----------------------------------------------------------
+
+[[noreturn]] void StartWithoutDisplay() {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const int init = DxLib_Init();
+    const int box = MessageBoxA(nullptr, "\x83\x51\x81\x5b\x83\x80", "\x83\x4c", MB_OK);
+    std::exit(init == -1 && box == IDOK ? 0 : 1);
+}
+
+TEST(RealWindow, NoDisplayFailsInitAndMessageBoxGoesToStderr) {
+  if (HeadlessActive()) GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
+  EXPECT_EXIT(StartWithoutDisplay(), testing::ExitedWithCode(0), "ゲーム");
+}
+
+// A private X server for the tests of the real window, when Xvfb is installed.
+class Xvfb {
+ public:
+  Xvfb() {
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) return;
+    for (int n = 140 + static_cast<int>(getpid() % 200); n < 400; ++n) {
+      if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+          std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+      const std::string display = ":" + std::to_string(n);
+      const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+      const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+      posix_spawn_file_actions_destroy(&actions);
+      if (rc != 0) return;
+      // Ready once its socket exists; Xvfb that exits (display taken) is tried on the next number.
+      for (int i = 0; i < 200; ++i) {
+        if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+          display_ = display;
+          return;
+        }
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) break;
+        usleep(50 * 1000);
+      }
+      Stop();
+    }
+  }
+  ~Xvfb() { Stop(); }
+  const std::string& display() const { return display_; }
+
+ private:
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+[[noreturn]] void RunWindowed(const std::string& display) {
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    SetMainWindowText("\x83\x55\x83\x93\x83\x65\x83\x42\x83\x4a");
+    SetWindowIconID(901);
+    ChangeWindowMode(TRUE);
+    if (DxLib_Init() != 0) std::exit(10);
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    if (window == nullptr) std::exit(11);
+    if (std::string(SDL_GetWindowTitle(window)) != "ザンティカ") std::exit(12);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w != 640 || h != 480) std::exit(13);
+    const int start = GetNowCount();
+    for (int i = 0; i < 5; ++i) {
+      if (ProcessMessage() != 0) std::exit(14);
+      ClearDrawScreen();
+      DrawCircle(320, 240, 50, GetColor(255, 0, 0), TRUE);
+      DrawString(10, 10, "PUSH Z KEY", GetColor(255, 255, 255));
+      ScreenFlip();
+    }
+    // Five paced flips take time on the clock of the system.
+    if (static_cast<uint32_t>(GetNowCount()) - static_cast<uint32_t>(start) < 1u) std::exit(15);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    if (ProcessMessage() != -1 || ProcessMessage() != -1) std::exit(16);
+    DxLib_End();
+    std::exit(0);
+}
+
+TEST(RealWindow, WindowTakesCaptionSizeAndPresentsFrames) {
+  if (HeadlessActive()) GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
+  Xvfb x;
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb";
+  EXPECT_EXIT(RunWindowed(x.display()), testing::ExitedWithCode(0), "");
+}
+
+[[noreturn]] void RunFullScreen(const std::string& display) {
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (DxLib_Init() != 0) std::exit(10);
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    if (window == nullptr) std::exit(11);
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) std::exit(12);
+    ClearDrawScreen();
+    ScreenFlip();
+    DxLib_End();
+    // A second start in the same process works as well.
+    ChangeWindowMode(TRUE);
+    if (DxLib_Init() != 0) std::exit(13);
+    DxLib_End();
+    std::exit(0);
+}
+
+TEST(RealWindow, FullScreenTakesTheDesktopSize) {
+  if (HeadlessActive()) GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
+  Xvfb x;
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb";
+  EXPECT_EXIT(RunFullScreen(x.display()), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
