@@ -164,6 +164,8 @@ TEST_F(WorldDrawing, AnimatedFrameFollowsTheClock) {
       {16777217, 2, 1000, 0},
       {16777218, 2, 1000, 0},
       {16777215, 2, 1000, 1},
+      // 2^26 + 2^20 - 1 ms rounds up to 65 frames of 2^20 ms: frame 1, not 0.
+      {68157439, 2, 0.00095367431640625f, 1},
       // The masked clock: the count's top bit is dropped.
       {-2147483647 - 1 + 3000, 4, 1, 3},
   };

@@ -144,6 +144,8 @@ TEST_F(PlayerController, FallSpeedIsCappedAt400) {
   const Case cases[] = {
       {395, 0.03f, 400},  // would pass 400: exactly 400
       {400, 0.03f, 400},  // exactly 400 stays
+      {391.5f, 0.03f, 400},
+      {391, 0.03f, 400},
       {390, 0.03f, 399},
       {0, 0.017f, 300.0f * 0.017f},
       {399, 0.0f, 399},
