@@ -14,6 +14,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // The transparent colour of pictures without an alpha channel.
 constexpr uint32_t kKeyColour = 0xFF00FFu;
+// The largest side of a picture that is decoded: a larger one is taken as
+// corrupt rather than allocated.
+constexpr uint32_t kMaxPictureSide = 16384;
 // Outlines of larger circles are not drawn (the walk along them would be long).
 constexpr int kMaxOutlineRadius = 1 << 16;
 
@@ -25,6 +28,11 @@ SDL_Surface* DecodePng(const std::vector<uint8_t>& bytes, bool* hasAlpha, std::s
   image.version = PNG_IMAGE_VERSION;
   if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
     *error = image.message;
+    return nullptr;
+  }
+  if (image.width > kMaxPictureSide || image.height > kMaxPictureSide) {
+    png_image_free(&image);
+    *error = "picture too large";
     return nullptr;
   }
   *hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
@@ -47,8 +55,39 @@ SDL_Surface* DecodePng(const std::vector<uint8_t>& bytes, bool* hasAlpha, std::s
   return surface;
 }
 
+int32_t LittleEndian(const std::vector<uint8_t>& bytes, size_t at, size_t width) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < width; ++i) v |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
+  if (width == 2) return static_cast<int16_t>(v);
+  return static_cast<int32_t>(v);
+}
+
+// A BMP header that SDL's reader would act on unchecked: a side beyond the
+// largest picture, or a palette of more than 256 colours (which the reader would
+// allocate and read colour by colour, gigabytes for a file of a few bytes).
+bool BmpHeaderSane(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < 18) return false;
+  const int32_t infoSize = LittleEndian(bytes, 14, 4);
+  const bool core = infoSize == 12;
+  if (bytes.size() < (core ? 26u : 50u)) return false;
+  const int64_t width = LittleEndian(bytes, 18, core ? 2 : 4);
+  const int64_t height = LittleEndian(bytes, core ? 20 : 22, core ? 2 : 4);
+  if (width < 1 || width > kMaxPictureSide) return false;
+  if (height == 0 || height > kMaxPictureSide || height < -int64_t{kMaxPictureSide}) return false;
+  if (!core) {
+    const int32_t bitsPerPixel = LittleEndian(bytes, 28, 2);
+    const uint32_t coloursUsed = static_cast<uint32_t>(LittleEndian(bytes, 46, 4));
+    if (bitsPerPixel <= 8 && coloursUsed > 256) return false;
+  }
+  return true;
+}
+
 // Decodes a BMP held in memory into a new ARGB8888 surface.
 SDL_Surface* DecodeBmp(const std::vector<uint8_t>& bytes, bool* hasAlpha, std::string* error) {
+  if (!BmpHeaderSane(bytes)) {
+    *error = "BMP header out of range";
+    return nullptr;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* loaded = rw != nullptr ? SDL_LoadBMP_RW(rw, 1) : nullptr;
   if (loaded == nullptr) {

@@ -111,6 +111,8 @@ bool LoadFontFile() {
   if (!g_fontFile.searched) {
     g_fontFile.searched = true;
     g_fontFile.path = FindFontPath();
+    // The search is done once per process; fontconfig's own caches go now.
+    FcFini();
     if (g_fontFile.path.empty() || !ReadWholeFile(g_fontFile.path, &g_fontFile.bytes)) {
       Complain("no font found", g_fontFile.path);
       g_fontFile.bytes.clear();

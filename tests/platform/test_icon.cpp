@@ -67,7 +67,8 @@ TEST(Icon, TrueColourPicturesKeepTheirAlpha) {
   for (int i = 0; i < 6; ++i) put(0, 4);
   put(0x80102030u, 4); put(0xFF405060u, 4);  // bottom row
   put(0x00000000u, 4); put(0xFFA0B0C0u, 4);  // top row
-  put(0, 8);
+  put(0, 4);  // the AND mask: two rows of 4 bytes
+  put(0, 4);
   static const std::string bytes = ico;
   ASSERT_EQ(RegisterIconResource(902, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), 0);
   HeadlessEnable();

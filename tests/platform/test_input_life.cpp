@@ -215,34 +215,37 @@ TEST(RealWindow, NoDisplayFailsInitAndMessageBoxGoesToStderr) {
 }
 
 // A private X server for the tests of the real window, when Xvfb is installed.
+// Xvfb picks a free display itself and writes its number to a pipe once it is ready.
 class Xvfb {
  public:
   Xvfb() {
     if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) return;
-    for (int n = 140 + static_cast<int>(getpid() % 200); n < 400; ++n) {
-      if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-          std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      const std::string display = ":" + std::to_string(n);
-      const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
-      posix_spawn_file_actions_t actions;
-      posix_spawn_file_actions_init(&actions);
-      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-      const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-      posix_spawn_file_actions_destroy(&actions);
-      if (rc != 0) return;
-      // Ready once its socket exists; Xvfb that exits (display taken) is tried on the next number.
-      for (int i = 0; i < 200; ++i) {
-        if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-          display_ = display;
-          return;
-        }
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) break;
-        usleep(50 * 1000);
-      }
-      Stop();
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      pid_ = -1;
+      close(fds[0]);
+      return;
     }
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+      Stop();
+      return;
+    }
+    display_ = ":" + number;
   }
   ~Xvfb() { Stop(); }
   const std::string& display() const { return display_; }
@@ -259,35 +262,39 @@ class Xvfb {
   std::string display_;
 };
 
+// Ends a child of a real-window test. _exit skips the leak check at exit,
+// which reports what the system's display and D-Bus libraries keep.
+[[noreturn]] void Leave(int status) { _exit(status); }
+
 [[noreturn]] void RunWindowed(const std::string& display) {
     setenv("DISPLAY", display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     SetMainWindowText("\x83\x55\x83\x93\x83\x65\x83\x42\x83\x4a");
     SetWindowIconID(901);
     ChangeWindowMode(TRUE);
-    if (DxLib_Init() != 0) std::exit(10);
+    if (DxLib_Init() != 0) Leave(10);
     SDL_Window* window = SDL_GetWindowFromID(1);
-    if (window == nullptr) std::exit(11);
-    if (std::string(SDL_GetWindowTitle(window)) != "ザンティカ") std::exit(12);
+    if (window == nullptr) Leave(11);
+    if (std::string(SDL_GetWindowTitle(window)) != "ザンティカ") Leave(12);
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    if (w != 640 || h != 480) std::exit(13);
+    if (w != 640 || h != 480) Leave(13);
     const int start = GetNowCount();
     for (int i = 0; i < 5; ++i) {
-      if (ProcessMessage() != 0) std::exit(14);
+      if (ProcessMessage() != 0) Leave(14);
       ClearDrawScreen();
       DrawCircle(320, 240, 50, GetColor(255, 0, 0), TRUE);
       DrawString(10, 10, "PUSH Z KEY", GetColor(255, 255, 255));
       ScreenFlip();
     }
     // Five paced flips take time on the clock of the system.
-    if (static_cast<uint32_t>(GetNowCount()) - static_cast<uint32_t>(start) < 1u) std::exit(15);
+    if (static_cast<uint32_t>(GetNowCount()) - static_cast<uint32_t>(start) < 1u) Leave(15);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    if (ProcessMessage() != -1 || ProcessMessage() != -1) std::exit(16);
+    if (ProcessMessage() != -1 || ProcessMessage() != -1) Leave(16);
     DxLib_End();
-    std::exit(0);
+    Leave(0);
 }
 
 TEST(RealWindow, WindowTakesCaptionSizeAndPresentsFrames) {
@@ -300,18 +307,18 @@ TEST(RealWindow, WindowTakesCaptionSizeAndPresentsFrames) {
 [[noreturn]] void RunFullScreen(const std::string& display) {
     setenv("DISPLAY", display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (DxLib_Init() != 0) std::exit(10);
+    if (DxLib_Init() != 0) Leave(10);
     SDL_Window* window = SDL_GetWindowFromID(1);
-    if (window == nullptr) std::exit(11);
-    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) std::exit(12);
+    if (window == nullptr) Leave(11);
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) Leave(12);
     ClearDrawScreen();
     ScreenFlip();
     DxLib_End();
     // A second start in the same process works as well.
     ChangeWindowMode(TRUE);
-    if (DxLib_Init() != 0) std::exit(13);
+    if (DxLib_Init() != 0) Leave(13);
     DxLib_End();
-    std::exit(0);
+    Leave(0);
 }
 
 TEST(RealWindow, FullScreenTakesTheDesktopSize) {
