@@ -75,7 +75,8 @@ struct DrawCall {
   int fontSize = 0, fontThickness = 0, fontType = 0;
 };
 
-// Every call since the last ClearDrawScreen (or since HeadlessClearLog), in order.
+// Every drawing call since the last ClearDrawScreen (or since HeadlessClearLog),
+// in order, failed ones (an invalid handle) included. Only the headless mode logs.
 const std::vector<DrawCall>& HeadlessDrawLog();
 // The calls of the frame that the last ScreenFlip showed, from its Clear to its Flip.
 const std::vector<DrawCall>& HeadlessLastFrameLog();

@@ -11,7 +11,11 @@
 // - Texts are Shift-JIS bytes, NUL-terminated.
 // - Paths are passed as the programs write them ("media\\back100.PNG"): a backslash
 //   is a folder separator, and when the exact name does not exist the file whose
-//   name matches ignoring case, folder by folder, is used.
+//   name matches ignoring case, folder by folder, is used (of several, the first
+//   in byte order). Relative paths start at the headless file root when one is
+//   set, else at the working directory. The entry adapter's main() makes the
+//   program's folder, or the nearest of its parents that holds media/, the
+//   working directory when the working directory has no media/ of its own.
 // - All calls come from the program's one thread.
 #pragma once
 
@@ -41,6 +45,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, in
 // Message box. Only MB_OK is supported. Shows a modal box with the Shift-JIS
 // caption and text and returns IDOK once it is closed. Where no box can be shown,
 // the caption and text go to stderr (as UTF-8) and IDOK is returned at once.
+// In the headless mode the box is only recorded and IDOK returned at once.
 constexpr UINT MB_OK = 0x0;
 constexpr int IDOK = 1;
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
@@ -65,10 +70,14 @@ int SetMainWindowText(const char* sjisText);
 int ChangeWindowMode(int windowed);
 
 // Opens the window and readies every other operation. Returns 0, or -1 on
-// failure (no display, no renderer, no font).
+// failure (no display, no renderer, no font). In the headless mode it opens no
+// window and always succeeds. Calling it again before DxLib_End returns 0.
 int DxLib_Init();
 
-// Releases every picture, file and font, closes the window. Returns 0.
+// Releases every picture, file and font, closes the window, and resets the
+// settings made before DxLib_Init and the font state to their defaults, so that
+// a later DxLib_Init starts afresh (image handles are issued anew from 1).
+// Returns 0.
 int DxLib_End();
 
 // Selects the drawing target; only DX_SCREEN_BACK exists. Returns 0.
@@ -79,7 +88,10 @@ int ClearDrawScreen();
 
 // Shows the back buffer. Paced to the display's refresh: synchronised when the
 // renderer can, else it sleeps to the refresh rate (60 Hz when unknown), so the
-// loop never spins a core. Returns 0.
+// loop never spins a core. The back buffer keeps its picture. Returns 0 (-1
+// before DxLib_Init). In the headless mode it never waits: it adds the clock
+// step, makes the back buffer the shown frame and the frame's draw log the
+// last-frame log.
 int ScreenFlip();
 
 // Pumps the window's events and updates the key and controller state. Returns 0
@@ -89,8 +101,9 @@ int ProcessMessage();
 // ---------------------------------------------------------------------------
 // Clock.
 
-// Milliseconds since the system started, as a 32-bit int (it wraps after 2^32
-// ms; the programs mask it with 0x7fffffff themselves). The argument is unused.
+// Milliseconds since the system started (CLOCK_BOOTTIME), its low 32 bits as an
+// int (it wraps after 2^32 ms; the programs mask it with 0x7fffffff themselves).
+// The headless mode gives its virtual clock. The argument is unused.
 int GetNowCount(int useHighResolution = FALSE);
 
 // ---------------------------------------------------------------------------
@@ -162,19 +175,22 @@ int DrawGraph(int x, int y, int handle, int transFlag);
 
 // Draws the picture with its centre at (x, y), scaled by scale, turned by angle
 // radians (positive turns clockwise on the screen) and, when turnFlag is nonzero,
-// mirrored left to right. Returns 0, -1 for an invalid handle (nothing drawn).
+// mirrored left to right. The drawn size is round(w * scale) by round(h * scale)
+// with its top-left corner at (x - dw / 2, y - dh / 2), halves truncated; scaling
+// takes the nearest pixel, so scale 1 and angle 0 copy the picture pixel for
+// pixel. Returns 0, -1 for an invalid handle (nothing drawn).
 int DrawRotaGraph(int x, int y, double scale, double angle, int handle, int transFlag,
                   int turnFlag = FALSE);
 
-// Colour values are 0x00RRGGBB. A literal value is drawn as those bytes say, so
-// 0xffff draws as (0, 255, 255).
+// Colour values are 0x00RRGGBB (components outside 0..255 are clamped). A
+// literal value is drawn as those bytes say, so 0xffff draws as (0, 255, 255).
 unsigned int GetColor(int red, int green, int blue);
 
 // A line from (x1, y1) to (x2, y2), thickness pixels wide. Returns 0.
 int DrawLine(int x1, int y1, int x2, int y2, unsigned int color, int thickness = 1);
 
 // A circle of radius r around (x, y): filled when fillFlag is nonzero, else an
-// outline one pixel wide. Returns 0.
+// outline one pixel wide. A negative radius draws nothing. Returns 0.
 int DrawCircle(int x, int y, int r, unsigned int color, int fillFlag = TRUE);
 
 // ---------------------------------------------------------------------------
@@ -184,17 +200,24 @@ int DrawCircle(int x, int y, int r, unsigned int color, int fillFlag = TRUE);
 constexpr int DX_FONTTYPE_NORMAL = 0;
 constexpr int DX_FONTTYPE_EDGE = 1;
 
-int SetFontSize(int size);             // pixel size of the font; returns 0
-int SetFontThickness(int thickness);   // 0 to 9, thicker from 7 on; returns 0
+// The font is a Japanese-capable TrueType font found through fontconfig
+// (IPAGothic first). The edge type draws a 2-pixel outline in the edge colour
+// around the letters; the text's line box then grows by 2 pixels on every side.
+int SetFontSize(int size);             // pixel size of the font (1 to 512 used); returns 0
+int SetFontThickness(int thickness);   // 0 to 9, bold from 7 on; returns 0
 int ChangeFontType(int fontType);      // DX_FONTTYPE_*; returns 0
 
 // Width in pixels of the first byteCount bytes of a Shift-JIS text in the
 // default font, never splitting a two-byte character (a lead byte whose follower
-// lies beyond byteCount is left out). -1 on failure. vertFlag is unused.
+// lies beyond byteCount is left out). With the edge type the edge counts on both
+// sides (4 pixels more), as DrawString draws it. An empty text is 0 wide. -1 on
+// failure. vertFlag is unused.
 int GetDrawStringWidth(const char* sjisText, int byteCount, int vertFlag = FALSE);
 
-// Draws the text with its top-left corner at (x, y) in color; with the edge
-// type, an outline in edgeColor around the letters. Returns 0, -1 on failure.
+// Draws the text with the top-left corner of its line box at (x, y) in color;
+// with the edge type, an outline in edgeColor around the letters. Rendered
+// texts are cached (the last 64 by use), so a text drawn every frame is
+// rasterised once. Returns 0, -1 on failure.
 int DrawString(int x, int y, const char* sjisText, unsigned int color, unsigned int edgeColor = 0);
 
 // ---------------------------------------------------------------------------
@@ -210,8 +233,10 @@ int FileRead_open(const char* path, int async = FALSE);
 // line: the bytes before the CR are the line and the read position moves past
 // the LF. A Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC) and the byte after it stay
 // together: a pair that would reach past the bytes taken ends the line before the
-// lead byte, and the next call starts there. Without a CR LF among the bytes
-// taken, all of them are the line.
+// lead byte, and the next call starts there; a lead byte that is the first byte
+// taken or the file's last byte has no pair to wait for and is taken alone, so
+// reading always reaches the end. A CR whose LF lies just beyond the bytes taken
+// also ends the line. Without a CR LF, all the bytes taken are the line.
 int FileRead_gets(char* buf, int size, int handle);
 
 // Nonzero exactly when the read position equals the file's size; -1 for an
