@@ -19,6 +19,8 @@ TEST(Collision, CircleHitsSegment) {
       {flat, {0, 95, 8}, true, "centre beside the first end point"},
       {flat, {100, 95, 8}, false, "centre beside the second end point"},
       {flat, {-0.5f, 95, 8}, false, "overlaps the end point, no end caps"},
+      {flat, {-1e-13f, 95, 8}, true, "before the first end point within the tolerance"},
+      {flat, {-1e-11f, 95, 8}, false, "before the first end point beyond the tolerance"},
       {flat, {50, 92, 8}, false, "edge only touches the line: d2 = r*r"},
       {flat, {50, 92.001f, 8}, true, "just inside"},
       {flat, {50, 105, 8}, true, "below the segment too"},

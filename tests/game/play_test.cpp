@@ -184,6 +184,13 @@ TEST_F(PlayFrame, FiringDropsTheMoveOfThatFrame) {
   EXPECT_EQ(g_playerVel.y, 0.0f);
   EXPECT_EQ(g_playerJumping, 1);
   EXPECT_EQ(PlayerFrameIndex(log), kAirStillFrame);
+  // Z held on: the flag stays with no descent, so grounded frames add up.
+  g_frameTime = 0.001f;
+  Frame({KEY_INPUT_Z, KEY_INPUT_X});
+  EXPECT_EQ(g_playerVel.y, -165.0f);
+  EXPECT_EQ(g_playerJumping, 1);
+  Frame({KEY_INPUT_Z, KEY_INPUT_X});
+  EXPECT_EQ(g_playerVel.y, -330.0f);
 }
 
 TEST_F(PlayFrame, DrawsBackgroundWallPictureAndOneIconPerLife) {
