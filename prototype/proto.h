@@ -136,7 +136,8 @@ void DrawAnimated(float x, float y, double scale, double angle, int turn, const 
 // Collision tests with the debug overlay (collision.cpp).
 
 // The line from a segment's first end to the tested circle's centre is drawn in
-// this literal colour value, not one made by GetColor.
+// this literal colour value, not one made by GetColor; it goes to DrawLine
+// unchanged, which draws it as (0, 255, 255).
 constexpr unsigned int kOverlayCentreLineColor = 0xffff;
 
 bool IsSteepWall(float angle);
