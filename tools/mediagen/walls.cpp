@@ -43,7 +43,7 @@ static bool Locate(const MapSegment& s, int x, int y, double halfWidth, double* 
   double px = x + 0.5 - s.x1, py = y + 0.5 - s.y1;
   *u = (px * dx + py * dy) / *len;
   *v = (px * dy - py * dx) / *len * -1.0;
-  return *u >= 0 && *u <= *len && std::fabs(*v) <= halfWidth;
+  return *u >= -0.5 && *u <= *len + 0.5 && std::fabs(*v) <= halfWidth;
 }
 
 Image RenderWalls(const std::vector<MapSegment>& segments, const WallStyle& style) {
