@@ -100,6 +100,9 @@ constexpr int kMaxPlayerShots = 5;
 constexpr int kMaxEffects = 3;
 constexpr int kPlayerFrameCount = 11;
 constexpr int kClashFrameCount = 3;
+constexpr int kPlayerFrameSize = 64;    // square frames in one row
+constexpr int kClashFrameWidth = 64;    // frames of the kill effect, in one row
+constexpr int kClashFrameHeight = 106;
 
 // Wall map lines: the reader's buffer, one byte of it for the terminating NUL.
 constexpr int kMapLineBufferSize = 1023;
@@ -128,6 +131,7 @@ constexpr int kStandFrame = 0;
 constexpr int kAirStillFrame = 8;
 constexpr int kAirMovingFrame = 9;
 constexpr int kGhostFrame = 10;
+constexpr float kGhostFps = 1.0f;
 constexpr float kPlayerAnimationFps = 12.0f;
 constexpr int kLifeIconX = 561;
 constexpr int kLifeIconY = 10;

@@ -27,15 +27,15 @@ int g_playerHitImage = 0;
 // its picture still shows the prompt and takes its keys.
 int LoadAssets() {
   g_titleImage = LoadGraph("media\\title09.bmp", FALSE);
-  if (LoadDivGraph("media\\player01.bmp", kPlayerFrameCount, kPlayerFrameCount, 1, 64, 64,
-                   g_playerFrames, FALSE) == -1)
+  if (LoadDivGraph("media\\player01.bmp", kPlayerFrameCount, kPlayerFrameCount, 1, kPlayerFrameSize,
+                   kPlayerFrameSize, g_playerFrames, FALSE) == -1)
     return -1;
   g_playerShotImage = LoadGraph("media\\weapon02.bmp", FALSE);
   if (g_playerShotImage == -1) return -1;
   g_enemyShotImage = LoadGraph("media\\enemy0702-22.bmp", FALSE);
   if (g_enemyShotImage == -1) return -1;
-  if (LoadDivGraph("media\\clash01.bmp", kClashFrameCount, kClashFrameCount, 1, 64, 106,
-                   g_clashFrames, FALSE) == -1)
+  if (LoadDivGraph("media\\clash01.bmp", kClashFrameCount, kClashFrameCount, 1, kClashFrameWidth,
+                   kClashFrameHeight, g_clashFrames, FALSE) == -1)
     return -1;
   g_hitSparkImage = LoadGraph("media\\hit01.bmp", FALSE);
   if (g_hitSparkImage == -1) return -1;

@@ -50,7 +50,7 @@ void GameOverScreen() {
   g_ghostPos.y += g_ghostVel.y * g_frameTime;
   g_ghostVel.y += kGhostGravity * g_frameTime;
   DrawAnimated(g_ghostPos.x, g_ghostPos.y, g_playerFacingLeft, &g_playerFrames[kGhostFrame], 1,
-               kStillEffectFps, 1.0, 0.0);
+               kGhostFps, 1.0, 0.0);
 
   if (ScreenTextShows()) {
     unsigned int color = GetColor(255, 0, 0);

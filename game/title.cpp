@@ -28,6 +28,7 @@ constexpr int kTitlePictureY = 140;
 constexpr int kPromptY = 300;
 constexpr int kPromptFontSize = 32;
 constexpr int kPromptFontThickness = 9;
+constexpr int kPromptBytes = sizeof(kTitlePrompt) - 1;
 
 }  // namespace
 
@@ -38,7 +39,7 @@ void TitleScreen() {
   unsigned int color = GetColor(255, 0, 255);
   SetFontSize(kPromptFontSize);
   SetFontThickness(kPromptFontThickness);
-  int width = GetDrawStringWidth(kTitlePrompt, 10, FALSE);
+  int width = GetDrawStringWidth(kTitlePrompt, kPromptBytes, FALSE);
   DrawString(kScreenCentreX - width / 2, kPromptY, kTitlePrompt, color, 0);
 
   // The first new press starts its stage; a later one in the same frame only
