@@ -204,6 +204,12 @@ void SetDrawColour(unsigned int color) {
                          255);
 }
 
+// True when the rectangle lies wholly off the screen; such drawing is skipped,
+// which also keeps the renderer's own sums of coordinates far from overflow.
+bool OffScreen(int64_t left, int64_t top, int64_t width, int64_t height) {
+  return left + width <= 0 || top + height <= 0 || left >= kScreenWidth || top >= kScreenHeight;
+}
+
 SDL_Texture* PrepareTexture(const Graph& graph, int transFlag) {
   SDL_Texture* texture = g_rt.pictures[static_cast<size_t>(graph.picture)].texture;
   SDL_SetTextureBlendMode(texture, transFlag != FALSE ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
@@ -284,6 +290,7 @@ int DrawGraph(int x, int y, int handle, int transFlag) {
   }
   const Graph* graph = FindGraph(handle);
   if (graph == nullptr || g_rt.backRenderer == nullptr) return -1;
+  if (OffScreen(x, y, graph->src.w, graph->src.h)) return 0;
   const SDL_Rect dst{x, y, graph->src.w, graph->src.h};
   SDL_RenderCopy(g_rt.backRenderer, PrepareTexture(*graph, transFlag), &graph->src, &dst);
   return 0;
@@ -307,6 +314,9 @@ int DrawRotaGraph(int x, int y, double scale, double angle, int handle, int tran
   if (!(w >= 1.0 && h >= 1.0 && w <= 65536.0 && h <= 65536.0)) return 0;  // nothing to draw
   const int dw = static_cast<int>(w);
   const int dh = static_cast<int>(h);
+  // Turned, the picture stays within the circle through its corners.
+  const int64_t reach = static_cast<int64_t>(std::ceil(std::sqrt(w * w + h * h) / 2.0)) + 1;
+  if (OffScreen(static_cast<int64_t>(x) - reach, static_cast<int64_t>(y) - reach, 2 * reach, 2 * reach)) return 0;
   const SDL_Rect dst{x - dw / 2, y - dh / 2, dw, dh};
   SDL_Texture* texture = PrepareTexture(*graph, transFlag);
   if (angle == 0.0 && turnFlag == FALSE) {

@@ -359,6 +359,10 @@ int DrawString(int x, int y, const char* sjisText, unsigned int color, unsigned 
   if (sjisText[0] == '\0') return 0;
   TextEntry* entry = FindOrRender(sjisText, color, edgeColor);
   if (entry == nullptr) return -1;
+  if (static_cast<int64_t>(x) + entry->width <= 0 || static_cast<int64_t>(y) + entry->height <= 0 ||
+      x >= kScreenWidth || y >= kScreenHeight) {
+    return 0;
+  }
   const SDL_Rect dst{x, y, entry->width, entry->height};
   SDL_RenderCopy(g_rt.backRenderer, entry->texture, nullptr, &dst);
   return 0;

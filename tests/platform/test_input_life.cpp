@@ -227,8 +227,9 @@ class Xvfb {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    // The read end first: it may be fd 3 itself, where the write end goes.
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
@@ -319,6 +320,68 @@ TEST(RealWindow, WindowTakesCaptionSizeAndPresentsFrames) {
     if (DxLib_Init() != 0) Leave(13);
     DxLib_End();
     Leave(0);
+}
+
+// A virtual game controller plugged in and out while the window runs.
+[[noreturn]] void RunWithController(const std::string& display) {
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  ChangeWindowMode(TRUE);
+  if (DxLib_Init() != 0) Leave(10);
+  if (ProcessMessage() != 0 || GetJoypadInputState(DX_INPUT_KEY_PAD1) != 0) Leave(11);
+  SDL_VirtualJoystickDesc desc;
+  SDL_zero(desc);
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  const int device = SDL_JoystickAttachVirtualEx(&desc);
+  if (device < 0) Leave(12);
+  SDL_Joystick* stick = SDL_JoystickOpen(device);
+  if (stick == nullptr) Leave(13);
+  struct Step {
+    int button;    // pressed alone, or -1
+    int axis;      // moved to value, or -1
+    int value;
+    int expected;  // joypad bits
+  };
+  const Step steps[] = {
+      {SDL_CONTROLLER_BUTTON_A, -1, 0, PAD_INPUT_1},
+      {SDL_CONTROLLER_BUTTON_B, -1, 0, PAD_INPUT_2},
+      {SDL_CONTROLLER_BUTTON_Y, -1, 0, PAD_INPUT_4},
+      {SDL_CONTROLLER_BUTTON_START, -1, 0, PAD_INPUT_8},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, -1, 0, PAD_INPUT_LEFT},
+      {-1, SDL_CONTROLLER_AXIS_LEFTX, -20000, PAD_INPUT_LEFT},
+      {-1, SDL_CONTROLLER_AXIS_LEFTX, 20000, PAD_INPUT_RIGHT},
+      {-1, SDL_CONTROLLER_AXIS_LEFTX, 7000, 0},  // within the dead zone
+      {-1, SDL_CONTROLLER_AXIS_LEFTY, 20000, PAD_INPUT_DOWN},
+  };
+  int code = 20;
+  for (const Step& s : steps) {
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) SDL_JoystickSetVirtualButton(stick, b, 0);
+    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) SDL_JoystickSetVirtualAxis(stick, a, 0);
+    if (s.button >= 0) SDL_JoystickSetVirtualButton(stick, s.button, 1);
+    if (s.axis >= 0) SDL_JoystickSetVirtualAxis(stick, s.axis, static_cast<Sint16>(s.value));
+    ProcessMessage();
+    ProcessMessage();
+    if (GetJoypadInputState(DX_INPUT_KEY_PAD1) != s.expected) Leave(code);
+    ++code;
+  }
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+  ProcessMessage();
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(device);
+  ProcessMessage();
+  if (GetJoypadInputState(DX_INPUT_KEY_PAD1) != 0) Leave(40);  // unplugged: no bits
+  DxLib_End();
+  Leave(0);
+}
+
+TEST(RealWindow, ControllerHotPlugAndMapping) {
+  if (HeadlessActive()) GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
+  Xvfb x;
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb";
+  EXPECT_EXIT(RunWithController(x.display()), testing::ExitedWithCode(0), "");
 }
 
 TEST(RealWindow, FullScreenTakesTheDesktopSize) {

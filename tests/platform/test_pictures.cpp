@@ -1,4 +1,5 @@
 // Loading pictures and drawing them, checked on the pixels of the headless frame.
+#include <climits>
 #include <cmath>
 
 #include "fixtures.h"
@@ -230,6 +231,17 @@ TEST_F(Pictures, OddSizesAndInvalidHandles) {
   EXPECT_EQ(DrawGraph(-2, 478, h, FALSE), 0);
   EXPECT_EQ(HeadlessPixel(0, 479), 0x102030u);
   EXPECT_EQ(DrawRotaGraph(100000, -100000, 1.0, 1.0, h, TRUE, TRUE), 0);
+  // Extreme positions (a player moved far below the screen) draw nothing and stay defined.
+  for (int v : {INT_MAX, INT_MIN, 10000000}) {
+    EXPECT_EQ(DrawGraph(v, v, h, TRUE), 0);
+    EXPECT_EQ(DrawRotaGraph(v, v, 1.0, 0.5, h, TRUE, TRUE), 0);
+    EXPECT_EQ(DrawRotaGraph(320, v, 1.0, 0.0, h, TRUE, FALSE), 0);
+    EXPECT_EQ(DrawString(v, 10, "x", 0xFFFFFFu), 0);
+  }
+  ClearDrawScreen();
+  EXPECT_EQ(DrawRotaGraph(320, 240, 1e300, 0.0, h, TRUE, FALSE), 0);  // beyond any size: nothing
+  EXPECT_EQ(DrawRotaGraph(320, 240, 0.0, 0.0, h, TRUE, FALSE), 0);
+  EXPECT_EQ(HeadlessPixel(320, 240), 0u);
 }
 
 TEST_F(Pictures, SamePictureIsSharedUntilTheFileChanges) {
