@@ -172,12 +172,15 @@ int FirstFloorBelow(const std::vector<FloorRef>& floors, int x, double y) {
   return best;
 }
 
-// Floors reachable from the one under the start: jumping straight up to a
-// floor at most kStep higher, walking along, or walking off an end and falling.
-std::set<int> ReachableFloors(const std::vector<FloorRef>& floors) {
+int StartFloor(const std::vector<FloorRef>& floors) { return FirstFloorBelow(floors, 40, 400); }
+
+// Floors reachable from floor `from` (by default the one under the start):
+// jumping straight up to a floor at most kStep higher, walking along, or
+// walking off an end and falling. An end against a wall cannot be walked off.
+std::set<int> ReachableFloors(const std::vector<FloorRef>& floors, int from = -2) {
   std::set<int> seen;
   std::queue<int> todo;
-  int start = FirstFloorBelow(floors, 40, 400);
+  int start = from == -2 ? StartFloor(floors) : from;
   if (start < 0) return seen;
   seen.insert(start);
   todo.push(start);
@@ -192,7 +195,7 @@ std::set<int> ReachableFloors(const std::vector<FloorRef>& floors) {
         if (rise >= 0 && rise <= kStep) next.push_back(static_cast<int>(b));
       }
     for (int edge : {floors[a].left() - 2, floors[a].right() + 2})
-      for (int drift = 0; drift <= 40; drift += 4) {
+      for (int drift = 0; drift <= 40 && edge >= 8 && edge <= 631; drift += 4) {
         int x = edge < floors[a].left() ? edge - drift : edge + drift;
         int b = FirstFloorBelow(floors, x, floors[a].Y(x));
         if (b >= 0) next.push_back(b);
@@ -219,6 +222,28 @@ TEST(StageMaps, EveryFloorCanBeReachedFromTheStart) {
     for (size_t i = 0; i < floors.size(); ++i)
       EXPECT_TRUE(reached.count(static_cast<int>(i)))
           << "floor " << floors[i].s.x1 << "," << floors[i].s.y1 << " - " << floors[i].s.x2 << "," << floors[i].s.y2;
+  }
+}
+
+TEST(StageMaps, NoFloorIsADeadEnd) {
+  // From every floor the player can get back to the start floor: no ledge
+  // that it climbs or drops onto keeps it there, and no floor end drops it
+  // out of the stage.
+  for (const StageMap& stage : Stages()) {
+    SCOPED_TRACE(stage.mapFile);
+    std::vector<Segment> segs = ReadMap(MapBytes(stage));
+    std::vector<FloorRef> floors = Floors(segs);
+    int start = StartFloor(floors);
+    for (size_t i = 0; i < floors.size(); ++i) {
+      const Segment& s = floors[i].s;
+      EXPECT_TRUE(ReachableFloors(floors, static_cast<int>(i)).count(start))
+          << "no way back from floor " << s.x1 << "," << s.y1 << " - " << s.x2 << "," << s.y2;
+      for (int edge : {floors[i].left() - 2, floors[i].right() + 2}) {
+        if (edge < 8 || edge > 631) continue;   // against the screen's edge walls
+        EXPECT_GE(FirstFloorBelow(floors, edge, floors[i].Y(edge)), 0)
+            << "walking off floor " << s.x1 << "," << s.y1 << " at x " << edge << " falls out";
+      }
+    }
   }
 }
 
