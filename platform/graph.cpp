@@ -14,9 +14,17 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // The transparent colour of pictures without an alpha channel.
 constexpr uint32_t kKeyColour = 0xFF00FFu;
-// The largest side of a picture that is decoded: a larger one is taken as
-// corrupt rather than allocated.
+// The largest picture that is decoded, by side and by area: a larger one is
+// taken as corrupt rather than allocated (the programs' largest is 704 by 64).
 constexpr uint32_t kMaxPictureSide = 16384;
+constexpr int64_t kMaxPicturePixels = 4096 * 4096;
+
+bool SizeAllowed(int64_t width, int64_t height) {
+  if (height < 0) height = -height;  // a top-down BMP
+  return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+         width * height <= kMaxPicturePixels;
+}
+
 // Outlines of larger circles are not drawn (the walk along them would be long).
 constexpr int kMaxOutlineRadius = 1 << 16;
 
@@ -30,7 +38,7 @@ SDL_Surface* DecodePng(const std::vector<uint8_t>& bytes, bool* hasAlpha, std::s
     *error = image.message;
     return nullptr;
   }
-  if (image.width > kMaxPictureSide || image.height > kMaxPictureSide) {
+  if (!SizeAllowed(image.width, image.height)) {
     png_image_free(&image);
     *error = "picture too large";
     return nullptr;
@@ -72,8 +80,7 @@ bool BmpHeaderSane(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < (core ? 26u : 50u)) return false;
   const int64_t width = LittleEndian(bytes, 18, core ? 2 : 4);
   const int64_t height = LittleEndian(bytes, core ? 20 : 22, core ? 2 : 4);
-  if (width < 1 || width > kMaxPictureSide) return false;
-  if (height == 0 || height > kMaxPictureSide || height < -int64_t{kMaxPictureSide}) return false;
+  if (!SizeAllowed(width, height)) return false;
   if (!core) {
     const int32_t bitsPerPixel = LittleEndian(bytes, 28, 2);
     const uint32_t coloursUsed = static_cast<uint32_t>(LittleEndian(bytes, 46, 4));

@@ -1,4 +1,6 @@
 // Loading pictures and drawing them, checked on the pixels of the headless frame.
+#include <zlib.h>
+
 #include <climits>
 #include <cmath>
 
@@ -100,6 +102,50 @@ TEST_F(Pictures, LoadFailures) {
   }
   EXPECT_EQ(HeadlessGetCounters().liveGraphs, 0);
   EXPECT_EQ(LoadGraph(nullptr), -1);
+}
+
+TEST_F(Pictures, HugeSizesInHeadersAreRefusedBeforeDecoding) {
+  WriteBmp(dir_ + "/ok.bmp", Gradient(8, 8));
+  WritePng(dir_ + "/ok.png", Gradient(8, 8), false);
+  const std::string bmp = ReadBytes(dir_ + "/ok.bmp");
+  const std::string png = ReadBytes(dir_ + "/ok.png");
+  auto put32 = [](std::string* s, size_t at, uint32_t v, bool bigEndian) {
+    for (int i = 0; i < 4; ++i) (*s)[at + static_cast<size_t>(i)] = static_cast<char>(v >> (bigEndian ? 24 - 8 * i : 8 * i));
+  };
+  struct Size {
+    uint32_t w, h;
+  };
+  const Size sizes[] = {{100000, 8}, {8, 100000}, {8192, 8192}, {0, 8}, {0x80000000u, 8}};
+  int n = 0;
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.w << "x" << size.h);
+    std::string b = bmp;
+    put32(&b, 18, size.w, false);
+    put32(&b, 22, size.h, false);
+    const std::string bmpName = "big" + std::to_string(n) + ".bmp";
+    WriteBytes(dir_ + "/" + bmpName, b);
+    EXPECT_EQ(LoadGraph(bmpName.c_str()), -1);
+    // The PNG's IHDR with the size and a correct CRC, so that only the size is wrong.
+    std::string p = png;
+    put32(&p, 16, size.w, true);
+    put32(&p, 20, size.h, true);
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(p.data() + 12), 17);
+    put32(&p, 29, static_cast<uint32_t>(crc), true);
+    const std::string pngName = "big" + std::to_string(n++) + ".png";
+    WriteBytes(dir_ + "/" + pngName, p);
+    EXPECT_EQ(LoadGraph(pngName.c_str()), -1);
+  }
+  // A palette picture claiming a billion colours.
+  std::string palette = bmp;
+  palette[28] = 8;
+  put32(&palette, 46, 1000000000u, false);
+  WriteBytes(dir_ + "/palette.bmp", palette);
+  EXPECT_EQ(LoadGraph("palette.bmp"), -1);
+  // A top-down BMP (negative height) of a sensible size still loads.
+  std::string topDown = bmp;
+  put32(&topDown, 22, static_cast<uint32_t>(-8), false);
+  WriteBytes(dir_ + "/topdown.bmp", topDown);
+  EXPECT_NE(LoadGraph("topdown.bmp"), -1);
 }
 
 TEST_F(Pictures, DivisionsThatDoNotFit) {
