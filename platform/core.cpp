@@ -115,13 +115,25 @@ constexpr ButtonBit kButtonBits[] = {
 // Stick positions within this distance of the middle (of 32767) count as centred.
 constexpr int kStickDeadZone = 8000;
 
+// Keys that went down during the current pump of events. A key pressed and
+// released between two frames is still seen as held for one frame, so a quick
+// tap is never lost.
+std::array<uint8_t, SDL_NUM_SCANCODES> g_pressedThisPump{};
+
+void NotePress(const SDL_KeyboardEvent& key) {
+  const int sc = key.keysym.scancode;
+  if (key.repeat == 0 && sc >= 0 && sc < SDL_NUM_SCANCODES) g_pressedThisPump[static_cast<size_t>(sc)] = 1;
+}
+
 void ReadKeyboard() {
   int count = 0;
   const Uint8* state = SDL_GetKeyboardState(&count);
   for (const KeyMap& k : kKeyMap) {
-    g_keys[static_cast<size_t>(k.keyCode)] =
-        (k.scancode < count && state[k.scancode] != 0) ? 1 : 0;
+    const bool held = k.scancode < count && state[k.scancode] != 0;
+    const bool tapped = g_pressedThisPump[static_cast<size_t>(k.scancode)] != 0;
+    g_keys[static_cast<size_t>(k.keyCode)] = (held || tapped) ? 1 : 0;
   }
+  g_pressedThisPump.fill(0);
 }
 
 void ReadController() {
@@ -423,6 +435,9 @@ int ProcessMessage() {
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) g_rt.closed = true;
+        break;
+      case SDL_KEYDOWN:
+        NotePress(event.key);
         break;
       case SDL_CONTROLLERDEVICEADDED:
         OpenFirstController();

@@ -391,4 +391,41 @@ TEST(RealWindow, FullScreenTakesTheDesktopSize) {
   EXPECT_EXIT(RunFullScreen(x.display()), testing::ExitedWithCode(0), "");
 }
 
+// A key pressed and released between two frames is held for one frame, then up.
+[[noreturn]] void RunQuickTap(const std::string& display) {
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  ChangeWindowMode(TRUE);
+  if (DxLib_Init() != 0) Leave(10);
+  if (ProcessMessage() != 0 || CheckHitKey(KEY_INPUT_Z) != 0) Leave(11);
+  SDL_Event down{};
+  down.type = SDL_KEYDOWN;
+  down.key.state = SDL_PRESSED;
+  down.key.keysym.scancode = SDL_SCANCODE_Z;
+  SDL_Event up = down;
+  up.type = SDL_KEYUP;
+  up.key.state = SDL_RELEASED;
+  SDL_PushEvent(&down);
+  SDL_PushEvent(&up);
+  ProcessMessage();
+  if (CheckHitKey(KEY_INPUT_Z) != 1) Leave(12);
+  if ((GetJoypadInputState(DX_INPUT_KEY_PAD1) & PAD_INPUT_1) == 0) Leave(13);
+  ProcessMessage();
+  if (CheckHitKey(KEY_INPUT_Z) != 0) Leave(14);
+  // A repeat of a held key is no new press.
+  down.key.repeat = 1;
+  SDL_PushEvent(&down);
+  ProcessMessage();
+  if (CheckHitKey(KEY_INPUT_Z) != 0) Leave(15);
+  DxLib_End();
+  Leave(0);
+}
+
+TEST(RealWindow, QuickTapIsSeenForOneFrame) {
+  if (HeadlessActive()) GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
+  Xvfb x;
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb";
+  EXPECT_EXIT(RunQuickTap(x.display()), testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
