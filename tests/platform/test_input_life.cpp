@@ -215,6 +215,8 @@ TEST(RealWindow, NoDisplayFailsInitAndMessageBoxGoesToStderr) {
 }
 
 // A private X server for the tests of the real window, when Xvfb is installed.
+// -noreset: the server must not reset when a test's last connection closes, or
+// the next start in the same test finds no display for a moment.
 // Xvfb picks a free display itself and writes its number to a pipe once it is ready.
 class Xvfb {
  public:
@@ -222,7 +224,7 @@ class Xvfb {
     if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) return;
     int fds[2];
     if (pipe(fds) != 0) return;
-    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
