@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libpng-dev zlib1g-dev
           libfontconfig-dev fonts-ipafont-gothic)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb openbox xdotool x11-utils x11-apps imagemagick
+  packages+=(libgtest-dev libbenchmark-dev xvfb xfonts-base openbox xdotool x11-utils x11-apps imagemagick
              clang libclang-rt-14-dev valgrind)
 fi
 
