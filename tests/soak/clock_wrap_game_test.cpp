@@ -172,6 +172,7 @@ struct TimersRun : WrapRun {
   std::vector<int> durations;
   bool effectStampMasked = true;
   int effectsAcross = 0;
+  int64_t stuckEffectSince = -1;  // an effect still showing well past its duration
 
   int stagePass = -1;
 
@@ -207,6 +208,9 @@ struct TimersRun : WrapRun {
         durations.push_back(was.durationMs);
         was.active = false;
       }
+      if (active && was.active && TimeOfPass(pass) - was.since > was.durationMs + 2 * kStepMs &&
+          stuckEffectSince < 0)
+        stuckEffectSince = was.since;
       if (active && !was.active) {
         if (e.startMs < 0) effectStampMasked = false;
         was = Seen{true, e.startMs, e.durationMs, TimeOfPass(pass)};
@@ -269,6 +273,8 @@ TEST(ClockWrap, EnemyTimersAndEffectsAcrossTheWrapThenGameOverAndTitle) {
     EXPECT_GT(run.lifetimes[k], run.durations[k]) << "effect " << k;
     EXPECT_LE(run.lifetimes[k], run.durations[k] + kStepMs) << "effect " << k;
   }
+  EXPECT_LT(run.stuckEffectSince, 0) << "an effect that began " << run.stuckEffectSince - kWrap
+                                     << " ms from the wrap outlived its duration";
   EXPECT_TRUE(run.effectStampMasked);
   EXPECT_GE(run.effectsAcross, 1) << "no effect was showing at the wrap";
   std::printf("%zu effects ended, %d of them across the wrap; enemy shots across the wrap %d\n",
