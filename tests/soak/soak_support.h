@@ -19,7 +19,9 @@
 #define VORLITH_SOAK_ASAN 1
 #endif
 #if defined(VORLITH_SOAK_ASAN)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's count of the bytes the program holds (declared here:
+// not every compiler ships the header that declares it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "platform/headless.h"
