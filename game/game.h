@@ -259,6 +259,9 @@ void UpdateFrameTime();
 
 // main.cpp.
 int LoadAssets();
+// One frame of the current state, as the frame loop runs it between clearing
+// and showing the back buffer.
+void RunStateFrame();
 
 // wallmap.cpp.
 int LoadWallSegments(int fileHandle);

@@ -58,6 +58,27 @@ int LoadAssets() {
   return 1;
 }
 
+// One frame of the current state. The state is read once, before its frame: a
+// state that the frame enters runs from the next pass.
+void RunStateFrame() {
+  switch (g_gameState) {
+    case GameState::Title:
+      TitleScreen();
+      break;
+    case GameState::Playing:
+      Play();
+      break;
+    case GameState::GameOver:
+      Play();
+      GameOverScreen();
+      break;
+    case GameState::StageCleared:
+      Play();
+      StageClearScreen();
+      break;
+  }
+}
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
   SetWindowIconID(kIconResourceId);
   SetMainWindowText(kWindowCaption);
@@ -75,24 +96,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
     if (ProcessMessage() != 0) break;
     if (CheckHitKey(KEY_INPUT_ESCAPE) != 0) break;
     ClearDrawScreen();
-    // The state is read once, before its frame: a state that the frame enters
-    // runs from the next pass.
-    switch (g_gameState) {
-      case GameState::Title:
-        TitleScreen();
-        break;
-      case GameState::Playing:
-        Play();
-        break;
-      case GameState::GameOver:
-        Play();
-        GameOverScreen();
-        break;
-      case GameState::StageCleared:
-        Play();
-        StageClearScreen();
-        break;
-    }
+    RunStateFrame();
     ScreenFlip();
     UpdateFrameTime();
   }

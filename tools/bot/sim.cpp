@@ -134,22 +134,7 @@ void Pass(uint8_t keys) {
   } else {
     ClearDrawScreen();
   }
-  switch (g_gameState) {
-    case GameState::Title:
-      TitleScreen();
-      break;
-    case GameState::Playing:
-      Play();
-      break;
-    case GameState::GameOver:
-      Play();
-      GameOverScreen();
-      break;
-    case GameState::StageCleared:
-      Play();
-      StageClearScreen();
-      break;
-  }
+  RunStateFrame();
   if (g_fast) {
     HeadlessAdvanceClock(g_stepMs);
   } else {
