@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +91,25 @@ inline LineBounds BoundsOfLines(const uint8_t* data, size_t n) {
     return {pieces, pieces, true};
   }
   return {(n + 1022) / 1023, n, false};
+}
+
+// The checks that hold after either program's loader has read the bytes into its
+// table of walls: as many segments as the line reader's rules allow (at most the
+// table's size), each with a finite angle in -pi..pi and its reserved fields 0.
+template <typename Segment>
+void CheckLoadedWalls(const uint8_t* data, size_t size, const Segment* walls, int count,
+                      size_t capacity) {
+  const LineBounds lines = BoundsOfLines(data, size);
+  const size_t least = std::min<size_t>(lines.least, capacity);
+  const size_t most = std::min<size_t>(lines.most, capacity);
+  const size_t n = static_cast<size_t>(count);
+  Check(n >= least && n <= most, "the number of segments fits the file's lines");
+  if (lines.exact) Check(n == least, "a file without CR reads in pieces of 1022 bytes");
+  for (int i = 0; i < count; ++i) {
+    const Segment& w = walls[i];
+    Check(std::isfinite(w.angle) && std::fabs(w.angle) <= 3.1415927f, "an angle in -pi..pi");
+    Check(w.reserved0 == 0.0f && w.reserved1 == 0.0f, "the reserved fields stay 0");
+  }
 }
 
 }  // namespace fuzz

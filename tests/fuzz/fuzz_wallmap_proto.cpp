@@ -16,15 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(LoadWallSegments(name.c_str()) == 0, "the loader reads the map");
   fuzz::Check(HeadlessGetCounters().openFiles == 0, "the loader closes the map");
 
-  const fuzz::LineBounds lines = fuzz::BoundsOfLines(data, size);
-  const size_t least = std::min<size_t>(lines.least, kMaxWallSegments);
-  const size_t most = std::min<size_t>(lines.most, kMaxWallSegments);
-  const size_t count = static_cast<size_t>(g_wallCount);
-  fuzz::Check(count >= least && count <= most, "the number of segments fits the file's lines");
-  if (lines.exact) fuzz::Check(count == least, "a file without CR reads in pieces of 1022 bytes");
-  for (int i = 0; i < g_wallCount; ++i) {
-    const WallSegment& w = g_walls[i];
-    fuzz::Check(std::isfinite(w.angle) && std::fabs(w.angle) <= 3.1415927f, "an angle in -pi..pi");
-  }
+  fuzz::CheckLoadedWalls(data, size, g_walls, g_wallCount, kMaxWallSegments);
   return 0;
 }
