@@ -5,9 +5,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build" -DVORLITH_BENCH=OFF -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build "$root/build" -j"$(nproc)" --target vorlith vorlith_proto
+cmake -S "$root" -B "$root/build-game" -DVORLITH_TESTS=OFF -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$root/build-game" -j"$(nproc)" --target vorlith vorlith_proto
 program=vorlith
 if [[ "${1:-}" == "proto" ]]; then program=vorlith_proto; shift; fi
 cd "$root"
-exec "$root/build/bin/$program" "$@"
+exec "$root/build-game/bin/$program" "$@"
