@@ -77,17 +77,38 @@ poll() {
 
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
-start_x() {
+# One try at a server and its window manager; 0 once the window manager runs.
+# -noreset: the server must not reset when its last client leaves.
+try_x() {
   : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-  started+=($!)
-  poll 150 0.1 test -s "$work/display" || fail "Xvfb did not start"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
+    >>"$work/xvfb.log" 2>&1 &
+  local xvfb=$!
+  started+=("$xvfb")
+  poll 150 0.1 grep -q '^[0-9][0-9]*$' "$work/display" || return 1
   export DISPLAY=":$(head -n1 "$work/display")"
-  openbox --sm-disable >"$work/wm.log" 2>&1 &
-  started+=($!)
-  poll 150 0.1 wm_ready || fail "the window manager did not start"
-  note "X on $DISPLAY"
+  openbox --sm-disable >>"$work/wm.log" 2>&1 &
+  local wm=$!
+  started+=("$wm")
+  poll 150 0.1 wm_ready && return 0
+  kill "$wm" "$xvfb" 2>/dev/null
+  wait "$wm" "$xvfb" 2>/dev/null
+  return 1
+}
+
+# Servers started side by side by parallel tests can race for a display
+# number, so a server whose window manager cannot connect is replaced, up to
+# three times.
+start_x() {
+  local attempt
+  for attempt in 1 2 3; do
+    if try_x; then
+      note "X on $DISPLAY"
+      return 0
+    fi
+    note "X server try $attempt failed; starting another"
+  done
+  fail "the X server and its window manager did not start"
 }
 
 # The folder the program runs from: a copy of media/ without the named files.
