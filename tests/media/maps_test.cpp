@@ -32,7 +32,7 @@ TEST(MapReader, FollowsTheGamesLineRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<Segment> got = ReadMap(c.bytes);
+    std::vector<Segment> got = ParseMap(c.bytes);
     ASSERT_EQ(got.size(), c.expected.size());
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].x1, c.expected[i].x1);
@@ -44,11 +44,11 @@ TEST(MapReader, FollowsTheGamesLineRules) {
 }
 
 TEST(MapReader, ClassesFloorsAndWallsByTheSeventyDegreeRule) {
-  EXPECT_TRUE(IsFloorSegment({0, 300, 200, 300}));
-  EXPECT_FALSE(IsFloorSegment({200, 300, 0, 300}));   // right to left
-  EXPECT_FALSE(IsFloorSegment({100, 0, 100, 200}));
-  EXPECT_TRUE(IsFloorSegment({0, 0, 100, 274}));      // 69.95 degrees
-  EXPECT_FALSE(IsFloorSegment({0, 0, 100, 275}));     // 70.02 degrees
+  EXPECT_TRUE(IsFloor({0, 300, 200, 300}));
+  EXPECT_FALSE(IsFloor({200, 300, 0, 300}));   // right to left
+  EXPECT_FALSE(IsFloor({100, 0, 100, 200}));
+  EXPECT_TRUE(IsFloor({0, 0, 100, 274}));      // 69.95 degrees
+  EXPECT_FALSE(IsFloor({0, 0, 100, 275}));     // 70.02 degrees
 }
 
 // ---- the format and the bounds ------------------------------------------------
@@ -77,7 +77,7 @@ TEST(StageMaps, EveryLineIsFourNumbersEndedByCrLf) {
 TEST(StageMaps, FitTheWallTableAndTheScreen) {
   for (const StageMap& stage : Stages()) {
     SCOPED_TRACE(stage.mapFile);
-    std::vector<Segment> segs = ReadMap(MapBytes(stage));
+    std::vector<Segment> segs = ParseMap(MapBytes(stage));
     EXPECT_GT(segs.size(), 0u);
     EXPECT_LE(segs.size(), 128u);
     for (const Segment& s : segs) {
@@ -93,11 +93,11 @@ TEST(StageMaps, HaveAFloorUnderTheStart) {
   // and y 426 must rest on a floor whose line lies 0 to 8 px below them.
   for (const StageMap& stage : Stages()) {
     SCOPED_TRACE(stage.mapFile);
-    std::vector<Segment> segs = ReadMap(MapBytes(stage));
+    std::vector<Segment> segs = ParseMap(MapBytes(stage));
     for (int x = 32; x <= 48; ++x) {
       bool held = false;
       for (const Segment& s : segs)
-        if (IsFloorSegment(s) && x >= s.x1 && x < s.x2) {
+        if (IsFloor(s) && x >= s.x1 && x < s.x2) {
           double y = FloorYAt(s, x);
           held = held || (y >= 426 && y <= 434);
         }
@@ -115,11 +115,11 @@ const int kBaseBelowCentre = 40;
 TEST(StageMaps, EveryEnemyRestsOnAFloorOrHangsFromAWall) {
   for (const StageMap& stage : Stages()) {
     SCOPED_TRACE(stage.mapFile);
-    std::vector<Segment> segs = ReadMap(MapBytes(stage));
+    std::vector<Segment> segs = ParseMap(MapBytes(stage));
     for (const EnemySpot& e : stage.enemies) {
       bool supported = false;
       for (const Segment& s : segs) {
-        if (IsFloorSegment(s)) {
+        if (IsFloor(s)) {
           // a ledge under the base, within the picture's width
           for (int x = e.x - 12; x <= e.x + 12 && !supported; ++x)
             if (x >= s.x1 && x <= s.x2) {
@@ -159,7 +159,7 @@ struct FloorRef {
 std::vector<FloorRef> Floors(const std::vector<Segment>& segs) {
   std::vector<FloorRef> out;
   for (const Segment& s : segs)
-    if (IsFloorSegment(s)) out.push_back({s});
+    if (IsFloor(s)) out.push_back({s});
   return out;
 }
 
@@ -217,7 +217,7 @@ bool TouchesAnEnemy(const StageMap& stage, double x, double y) {
 TEST(StageMaps, EveryFloorCanBeReachedFromTheStart) {
   for (const StageMap& stage : Stages()) {
     SCOPED_TRACE(stage.mapFile);
-    std::vector<FloorRef> floors = Floors(ReadMap(MapBytes(stage)));
+    std::vector<FloorRef> floors = Floors(ParseMap(MapBytes(stage)));
     std::set<int> reached = ReachableFloors(floors);
     for (size_t i = 0; i < floors.size(); ++i)
       EXPECT_TRUE(reached.count(static_cast<int>(i)))
@@ -231,7 +231,7 @@ TEST(StageMaps, NoFloorIsADeadEnd) {
   // out of the stage.
   for (const StageMap& stage : Stages()) {
     SCOPED_TRACE(stage.mapFile);
-    std::vector<Segment> segs = ReadMap(MapBytes(stage));
+    std::vector<Segment> segs = ParseMap(MapBytes(stage));
     std::vector<FloorRef> floors = Floors(segs);
     int start = StartFloor(floors);
     for (size_t i = 0; i < floors.size(); ++i) {
@@ -254,7 +254,7 @@ TEST(StageMaps, EveryEnemyHasAFiringSpot) {
   // at least 40 px from it horizontally.
   for (const StageMap& stage : Stages()) {
     SCOPED_TRACE(stage.mapFile);
-    std::vector<FloorRef> floors = Floors(ReadMap(MapBytes(stage)));
+    std::vector<FloorRef> floors = Floors(ParseMap(MapBytes(stage)));
     std::set<int> reached = ReachableFloors(floors);
     for (const EnemySpot& e : stage.enemies) {
       bool standing = false, jumping = false;
@@ -278,7 +278,7 @@ TEST(StageMaps, FifthMapOffersALevelSpotOutOfTheFastShootersRange) {
   // 500 px; a ledge level with it beyond that range lets the player fight it
   // unhurt.
   const StageMap& stage = Stages()[2];
-  std::vector<FloorRef> floors = Floors(ReadMap(MapBytes(stage)));
+  std::vector<FloorRef> floors = Floors(ParseMap(MapBytes(stage)));
   std::set<int> reached = ReachableFloors(floors);
   bool found = false;
   for (int i : reached)
@@ -294,7 +294,7 @@ TEST(StageMaps, SixthMapStartsOutOfEveryLineOfFire) {
   // At rest on the start floor (centre 26 to 34 px above it) no row of the
   // sixth stage's enemies fires at the player's height.
   const StageMap& stage = Stages()[3];
-  std::vector<FloorRef> floors = Floors(ReadMap(MapBytes(stage)));
+  std::vector<FloorRef> floors = Floors(ParseMap(MapBytes(stage)));
   int start = FirstFloorBelow(floors, 40, 400);
   ASSERT_GE(start, 0);
   for (double centre = floors[start].Y(40) - 34; centre <= floors[start].Y(40) - 26; centre += 1)

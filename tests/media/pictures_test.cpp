@@ -171,7 +171,7 @@ TEST_F(Pictures, WallPicturesShowTheSegmentsOfTheirMaps) {
                         {"sixthmap.txt", "media\\wall500.PNG"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.picture);
-    std::vector<Segment> segs = ReadMap(ReadFileBytes(std::string(VORLITH_SOURCE_DIR) + "/media/" + c.map));
+    std::vector<Segment> segs = ParseMap(ReadFileBytes(std::string(VORLITH_SOURCE_DIR) + "/media/" + c.map));
     int handle = LoadGraph(c.picture, FALSE);
     ASSERT_NE(handle, -1);
     DrawAlone(handle, 320, 240);

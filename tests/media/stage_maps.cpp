@@ -5,30 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-std::vector<Segment> ReadMap(const std::string& bytes) {
-  std::vector<Segment> out;
-  int v[4] = {0, 0, 0, 0};
-  size_t pos = 0;
-  while (pos < bytes.size()) {
-    size_t end = bytes.find("\r\n", pos);
-    std::string line = bytes.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-    pos = end == std::string::npos ? bytes.size() : end + 2;
-    std::sscanf(line.c_str(), "%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3]);
-    out.push_back({v[0], v[1], v[2], v[3]});
-  }
-  return out;
-}
-
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-bool IsFloorSegment(const Segment& s) {
-  double angle = std::atan2(static_cast<double>(s.y2 - s.y1), static_cast<double>(s.x2 - s.x1));
-  return !(1.5707963 - std::fabs(angle) < 0.3490658336215549);
 }
 
 double FloorYAt(const Segment& s, double x) {

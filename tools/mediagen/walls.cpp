@@ -15,23 +15,7 @@ std::vector<MapSegment> ReadMapFile(const std::string& path) {
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
   std::fclose(f);
-  std::vector<MapSegment> out;
-  int v[4] = {0, 0, 0, 0};
-  size_t pos = 0;
-  while (pos < bytes.size()) {
-    size_t end = bytes.find("\r\n", pos);
-    std::string line = bytes.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-    pos = end == std::string::npos ? bytes.size() : end + 2;
-    std::sscanf(line.c_str(), "%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3]);
-    out.push_back({v[0], v[1], v[2], v[3]});
-  }
-  return out;
-}
-
-bool IsFloor(const MapSegment& s) {
-  // tan(70 degrees) = 2.7474774...: steeper than that, or leftward, is a wall.
-  int dx = s.x2 - s.x1, dy = s.y2 - s.y1;
-  return dx > 0 && std::abs(dy) <= 2.7474774 * dx;
+  return ParseMap(bytes);
 }
 
 // Where pixel (x, y) lies relative to a segment: along it (u, px from the first

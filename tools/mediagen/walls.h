@@ -6,10 +6,7 @@
 #include <vector>
 
 #include "image.h"
-
-struct MapSegment {
-  int x1, y1, x2, y2;
-};
+#include "mapfile.h"
 
 // The colours of one stage's walls (brick) and floors (stone ledges).
 struct WallStyle {
@@ -18,13 +15,9 @@ struct WallStyle {
   Rgb outline;
 };
 
-// Reads a map as the programs do: lines ended by CR LF, "%d,%d,%d,%d" each,
-// numbers that a line lacks carried over from the line before.
+// Reads the map file at path (see ParseMap); a file that cannot be read ends
+// the generator.
 std::vector<MapSegment> ReadMapFile(const std::string& path);
-
-// A floor runs left to right within 70 degrees of the horizontal; anything
-// steeper, or drawn right to left, is a wall.
-bool IsFloor(const MapSegment& s);
 
 // 640 by 480, magenta where there is no wall: bricks 12 px wide centred on each
 // wall, ledges 10 px thick centred on each floor line.
