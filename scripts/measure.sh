@@ -18,6 +18,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VORLITH_BUILD_DIR:-$root/build-measure}"
 bin="$build/bin"
 
+# The benchmarks, valgrind, python3 and Xvfb come with the test packages.
+bash "$root/scripts/install-deps.sh" --test || exit 1
 cmake -S "$root" -B "$build" -DVORLITH_BENCH=ON >/dev/null || exit 1
 cmake --build "$build" -j"${VORLITH_JOBS:-8}" \
   --target bench_game bench_platform startup_probe soak_game vorlith >/dev/null || exit 1

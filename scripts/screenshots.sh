@@ -10,6 +10,8 @@ build="${VORLITH_BUILD_DIR:-$root/build}"
 out="$root/docs/screenshots"
 keys="$root/playthroughs"
 
+# The screenshot tools are built with the tests, which need the test packages.
+bash "$root/scripts/install-deps.sh" --test
 cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" -j"${VORLITH_JOBS:-8}" --target vorlith_screenshots vorlith_proto_screenshots >/dev/null
 mkdir -p "$out"

@@ -523,6 +523,40 @@ case_proto_missing_player01() {
   expect_startup_failure
 }
 
+# scripts/run-game.sh as a player runs it, with "proto" and "-f" in either
+# order: the prototype starts, full screen. The script runs from a copy of the
+# repository's layout whose install and build steps do nothing (cmake and
+# install-deps.sh are stubs) and whose build folder holds the prototype under
+# test; in its place the game is a stub that leaves a mark and fails.
+case_proto_run_game_script() {
+  make_game_dir
+  mkdir -p "$game_dir/scripts" "$game_dir/build-game/bin" "$work/stubs"
+  cp "$source_dir/scripts/run-game.sh" "$game_dir/scripts/"
+  printf '#!/bin/sh\nexit 0\n' >"$game_dir/scripts/install-deps.sh"
+  printf '#!/bin/sh\nexit 0\n' >"$work/stubs/cmake"
+  printf '#!/bin/sh\necho "the game started" >>"%s"\nexit 3\n' "$work/game-started.log" \
+    >"$game_dir/build-game/bin/vorlith"
+  chmod +x "$work/stubs/cmake" "$game_dir/build-game/bin/vorlith"
+  ln -s "$program" "$game_dir/build-game/bin/vorlith_proto"
+  local order w root
+  for order in "proto -f" "-f proto"; do
+    # shellcheck disable=SC2086
+    (cd "$work" && PATH="$work/stubs:$PATH" exec bash "$game_dir/scripts/run-game.sh" $order) \
+      >"$work/out.log" 2>"$work/err.log" &
+    prog_pid=$!
+    started+=("$prog_pid")
+    w="$(find_window)" || fail "run-game.sh $order: no window $(cat "$work/game-started.log" 2>/dev/null)"
+    [[ "$(window_name_hex "$w")" == "$(utf8_hex vorlith_proto)" ]] ||
+      fail "run-game.sh $order: the window is not the prototype's (caption bytes $(window_name_hex "$w"))"
+    root="$(root_size)"
+    fullscreen_now() { [[ "$(window_size "$w")" == "$root" ]]; }
+    poll 50 0.2 fullscreen_now || fail "run-game.sh $order: window is $(window_size "$w"), not the screen's $root"
+    note "run-game.sh $order: the prototype, full screen $root"
+    expect_escape_exit_0 "$w"
+  done
+  [[ ! -e "$work/game-started.log" ]] || fail "the game was started"
+}
+
 # ---------------------------------------------------------------------------
 
 for tool in Xvfb openbox xdotool xwininfo xprop import; do

@@ -468,8 +468,12 @@ int main(int argc, char** argv) {
     now = t.snap;
     cleared = t.cleared;
     bot::Restore(now);
-    std::fprintf(stderr, "pass %zu: %d enemies left, %d lives\n", keys.size(), bot::LiveEnemies(),
-                 cleared ? g_livesAtSetUp : g_lives);
+    // After the clear the stage has started again behind the clear screen, so its
+    // enemies are all back: the lives are those left when the last enemy fell.
+    if (cleared)
+      std::fprintf(stderr, "pass %zu: stage cleared, %d lives left\n", keys.size(), g_livesAtSetUp);
+    else
+      std::fprintf(stderr, "pass %zu: %d enemies left, %d lives\n", keys.size(), bot::LiveEnemies(), g_lives);
   }
   const int clearPass = static_cast<int>(keys.size()) - 1;
   const int livesAtClear = g_livesAtSetUp;
