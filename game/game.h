@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "game/globals.h"
 #include "platform/platform.h"
 
 // ---------------------------------------------------------------------------
@@ -175,69 +176,10 @@ constexpr float kGhostGravity = 500.0f;
 constexpr int kLivesBonus = 65;
 
 // ---------------------------------------------------------------------------
-// Globals, grouped by the module that owns their rules.
+// Globals: every one of them is declared here from the list in globals.h, which
+// groups them by the module that owns their rules.
 
-// Entry and frame loop (main.cpp).
-extern GameState g_gameState;
-extern float g_frameTime;
-extern int g_lastClock;
-extern AreaRect g_activeArea;
-extern AreaRect g_screenArea;
-extern int g_titleImage;
-extern int g_playerFrames[kPlayerFrameCount];
-extern int g_playerShotImage;
-extern int g_enemyShotImage;
-extern int g_clashFrames[kClashFrameCount];
-extern int g_hitSparkImage;
-extern int g_playerHitImage;
-
-// Wall map (wallmap.cpp).
-extern WallSegment g_walls[kMaxWalls];
-extern int g_wallCount;
-
-// Player (play.cpp).
-extern Vec2 g_playerPos;
-extern Vec2 g_playerVel;
-extern int g_playerFacingLeft;
-extern int g_playerJumping;
-extern int g_jumpKeyHeld;
-extern int g_fireKeyHeld;
-extern int g_lives;
-
-// Stages (stages.cpp).
-extern StageHooks g_stageHooks;
-extern int g_stageIndex;
-extern int g_livesBonus;
-extern int g_rapidFireMode;
-extern int g_lifeIcon;
-extern int g_backgroundImage;
-extern int g_wallImage;
-extern int g_enemyImage;
-extern int g_firstMapImagesLoaded;
-extern int g_fourthMapImagesLoaded;
-extern int g_fifthMapImagesLoaded;
-extern int g_sixthMapImagesLoaded;
-
-// Title (title.cpp).
-extern int g_secondStageKeyHeld;
-extern int g_thirdStageKeyHeld;
-extern int g_fourthStageKeyHeld;
-
-// Enemies (enemies.cpp).
-extern Enemy g_enemies[kMaxEnemies];
-extern int g_enemyCount;
-extern EnemyShot g_enemyShots[kMaxEnemyShots];
-
-// Player shots (shots.cpp).
-extern PlayerShot g_playerShots[kMaxPlayerShots];
-
-// Effects (effects.cpp).
-extern Effect g_effects[kMaxEffects];
-
-// Screens (screens.cpp).
-extern int g_screenTimer;
-extern Vec2 g_ghostPos;
-extern Vec2 g_ghostVel;
+GAME_GLOBALS(GAME_GLOBAL_DECLARATION)
 
 // Initial values that are not zero.
 extern const AreaRect kActiveArea;
