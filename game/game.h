@@ -181,12 +181,6 @@ constexpr int kLivesBonus = 65;
 
 GAME_GLOBALS(GAME_GLOBAL_DECLARATION)
 
-// Initial values that are not zero.
-extern const AreaRect kActiveArea;
-extern const AreaRect kScreenArea;
-extern const StageHooks kInitialStageHooks;
-constexpr int kInitialStageIndex = 2;
-
 // ---------------------------------------------------------------------------
 // Operations.
 
@@ -204,6 +198,14 @@ int LoadAssets();
 // One frame of the current state, as the frame loop runs it between clearing
 // and showing the back buffer.
 void RunStateFrame();
+// The entry's start-up, up to the frame loop, with the program's command line:
+// 1 when the loop may run, -1 when start-up failed.
+int StartUp(const char* cmdLine);
+// One pass of the frame loop: 0 when the loop is to end; else the back buffer is
+// cleared by clearScreen, the state's frame run, shown by showScreen and the frame
+// time measured, and 1. The program passes the platform's clear and flip; a tool
+// that runs the game's logic alone may pass its own.
+int FramePass(int (*clearScreen)() = ClearDrawScreen, int (*showScreen)() = ScreenFlip);
 
 // wallmap.cpp.
 int LoadWallSegments(int fileHandle);
@@ -248,3 +250,11 @@ int CheckHits();
 void StartGameOver();
 void GameOverScreen();
 void StageClearScreen();
+
+// ---------------------------------------------------------------------------
+// Start values of the globals that are not zero.
+
+constexpr AreaRect kActiveArea = {-64.0f, -64.0f, 704.0f, 544.0f, 768.0f, 608.0f};
+constexpr AreaRect kScreenArea = {0.0f, 0.0f, 639.0f, 479.0f, 640.0f, 480.0f};
+constexpr StageHooks kInitialStageHooks = {SetUpFirstMapStage, UpdateEnemies, AllEnemiesDefeated};
+constexpr int kInitialStageIndex = 2;

@@ -4,9 +4,6 @@
 
 #include "game/game.h"
 
-WallSegment g_walls[kMaxWalls] = {};
-int g_wallCount = 0;
-
 // Reads every line of the open file into g_walls from index 0 and closes the
 // file; always 0. The four numbers carry over from line to line: a number that a
 // line does not give keeps its value from the line before (0 on the first line),
