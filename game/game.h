@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/globals.h"
+#include "game/steep.h"
 #include "platform/platform.h"
 
 // ---------------------------------------------------------------------------
@@ -110,10 +111,7 @@ constexpr int kMapLineBufferSize = 1023;
 
 // Collision: the tolerance of the tests is the 32-bit float nearest to 1e-10.
 constexpr float kCollisionTolerance = 1e-10f;
-// A segment is steep (a wall) when kHalfPi - |angle| < kSteepLimit: half and a
-// ninth of the float 3.1415925 that the tests take for pi.
-constexpr float kHalfPi = 1.5707963f;
-constexpr double kSteepLimit = 0.3490658336215549;
+// The steep rule that tells walls from floors: steep.h.
 
 // Player controller.
 constexpr float kWalkSpeed = 120.0f;
@@ -211,7 +209,6 @@ int FramePass(int (*clearScreen)() = ClearDrawScreen, int (*showScreen)() = Scre
 int LoadWallSegments(int fileHandle);
 
 // collision.cpp.
-bool IsSteep(float angle);
 bool CircleHitsSegment(WallSegment segment, Circle circle);
 bool SegmentsCross(WallSegment a, WallSegment b);
 bool CollideFeetWithWalls(const Circle feet[2], const WallSegment** floorOut,
