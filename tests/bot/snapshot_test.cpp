@@ -68,6 +68,13 @@ const bot::Snapshot& InTheFirstStage() {
   return snapshot;
 }
 
+// The platform that the first test started is shut down when all tests are done.
+class PlatformShutDown : public ::testing::Environment {
+ public:
+  void TearDown() override { DxLib_End(); }
+};
+::testing::Environment* const g_platformShutDown = ::testing::AddGlobalTestEnvironment(new PlatformShutDown);
+
 TEST(Snapshot, RestorePutsBackEveryGlobalAndTheClock) {
   bot::Restore(InTheFirstStage());
   bot::Pass(bot::kKeyX);

@@ -27,6 +27,10 @@ foreach(line IN LISTS lines)
   # address, flags, section, size, name: objects in the writable data sections.
   if(line MATCHES "^[0-9a-f]+ ......O (\\.bss[^\t ]*|\\.data|\\.data\\.rel|\\.data\\.rel\\.local|\\.tbss[^\t ]*|\\.tdata[^\t ]*)\t[0-9a-f]+ +(.+)$")
     set(name "${CMAKE_MATCH_2}")
+    # Names that begin with "__" are the compiler's own (the sanitizers' records).
+    if(name MATCHES "^__")
+      continue()
+    endif()
     list(APPEND defined "${name}")
     if(NOT name IN_LIST listed)
       list(APPEND unlisted "${name}")
