@@ -21,12 +21,6 @@ float Dot(float ax, float ay, float bx, float by) {
 
 }  // namespace
 
-// A segment more than 70 degrees from the horizontal is a wall: every vertical
-// segment and every segment drawn from right to left is one.
-bool IsSteep(float angle) {
-  return static_cast<double>(kHalfPi) - static_cast<double>(std::fabs(angle)) < kSteepLimit;
-}
-
 // True when the circle's centre projects onto the segment (first end point
 // included, second excluded; no end caps) and lies closer than r to its line.
 bool CircleHitsSegment(WallSegment segment, Circle circle) {

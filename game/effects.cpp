@@ -1,8 +1,6 @@
 // Short-lived hit effects, drawn over the player and retired when their time is up.
 #include "game/game.h"
 
-Effect g_effects[kMaxEffects] = {};
-
 // Places the effect in the first free slot, stamped with the clock; a full table
 // drops it.
 void SpawnEffect(Effect effect) {

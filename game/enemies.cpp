@@ -2,10 +2,6 @@
 // flight of their shots.
 #include "game/game.h"
 
-Enemy g_enemies[kMaxEnemies] = {};
-int g_enemyCount = 0;
-EnemyShot g_enemyShots[kMaxEnemyShots] = {};
-
 void UpdateEnemies() {
   for (int i = 0; i < g_enemyCount && i < kMaxEnemies; ++i) {
     Enemy& e = g_enemies[i];

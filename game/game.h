@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "game/globals.h"
+#include "game/steep.h"
 #include "platform/platform.h"
 
 // ---------------------------------------------------------------------------
@@ -109,10 +111,7 @@ constexpr int kMapLineBufferSize = 1023;
 
 // Collision: the tolerance of the tests is the 32-bit float nearest to 1e-10.
 constexpr float kCollisionTolerance = 1e-10f;
-// A segment is steep (a wall) when kHalfPi - |angle| < kSteepLimit: half and a
-// ninth of the float 3.1415925 that the tests take for pi.
-constexpr float kHalfPi = 1.5707963f;
-constexpr double kSteepLimit = 0.3490658336215549;
+// The steep rule that tells walls from floors: steep.h.
 
 // Player controller.
 constexpr float kWalkSpeed = 120.0f;
@@ -175,75 +174,10 @@ constexpr float kGhostGravity = 500.0f;
 constexpr int kLivesBonus = 65;
 
 // ---------------------------------------------------------------------------
-// Globals, grouped by the module that owns their rules.
+// Globals: every one of them is declared here from the list in globals.h, which
+// groups them by the module that owns their rules.
 
-// Entry and frame loop (main.cpp).
-extern GameState g_gameState;
-extern float g_frameTime;
-extern int g_lastClock;
-extern AreaRect g_activeArea;
-extern AreaRect g_screenArea;
-extern int g_titleImage;
-extern int g_playerFrames[kPlayerFrameCount];
-extern int g_playerShotImage;
-extern int g_enemyShotImage;
-extern int g_clashFrames[kClashFrameCount];
-extern int g_hitSparkImage;
-extern int g_playerHitImage;
-
-// Wall map (wallmap.cpp).
-extern WallSegment g_walls[kMaxWalls];
-extern int g_wallCount;
-
-// Player (play.cpp).
-extern Vec2 g_playerPos;
-extern Vec2 g_playerVel;
-extern int g_playerFacingLeft;
-extern int g_playerJumping;
-extern int g_jumpKeyHeld;
-extern int g_fireKeyHeld;
-extern int g_lives;
-
-// Stages (stages.cpp).
-extern StageHooks g_stageHooks;
-extern int g_stageIndex;
-extern int g_livesBonus;
-extern int g_rapidFireMode;
-extern int g_lifeIcon;
-extern int g_backgroundImage;
-extern int g_wallImage;
-extern int g_enemyImage;
-extern int g_firstMapImagesLoaded;
-extern int g_fourthMapImagesLoaded;
-extern int g_fifthMapImagesLoaded;
-extern int g_sixthMapImagesLoaded;
-
-// Title (title.cpp).
-extern int g_secondStageKeyHeld;
-extern int g_thirdStageKeyHeld;
-extern int g_fourthStageKeyHeld;
-
-// Enemies (enemies.cpp).
-extern Enemy g_enemies[kMaxEnemies];
-extern int g_enemyCount;
-extern EnemyShot g_enemyShots[kMaxEnemyShots];
-
-// Player shots (shots.cpp).
-extern PlayerShot g_playerShots[kMaxPlayerShots];
-
-// Effects (effects.cpp).
-extern Effect g_effects[kMaxEffects];
-
-// Screens (screens.cpp).
-extern int g_screenTimer;
-extern Vec2 g_ghostPos;
-extern Vec2 g_ghostVel;
-
-// Initial values that are not zero.
-extern const AreaRect kActiveArea;
-extern const AreaRect kScreenArea;
-extern const StageHooks kInitialStageHooks;
-constexpr int kInitialStageIndex = 2;
+GAME_GLOBALS(GAME_GLOBAL_DECLARATION)
 
 // ---------------------------------------------------------------------------
 // Operations.
@@ -262,12 +196,19 @@ int LoadAssets();
 // One frame of the current state, as the frame loop runs it between clearing
 // and showing the back buffer.
 void RunStateFrame();
+// The entry's start-up, up to the frame loop, with the program's command line:
+// 1 when the loop may run, -1 when start-up failed.
+int StartUp(const char* cmdLine);
+// One pass of the frame loop: 0 when the loop is to end; else the back buffer is
+// cleared by clearScreen, the state's frame run, shown by showScreen and the frame
+// time measured, and 1. The program passes the platform's clear and flip; a tool
+// that runs the game's logic alone may pass its own.
+int FramePass(int (*clearScreen)() = ClearDrawScreen, int (*showScreen)() = ScreenFlip);
 
 // wallmap.cpp.
 int LoadWallSegments(int fileHandle);
 
 // collision.cpp.
-bool IsSteep(float angle);
 bool CircleHitsSegment(WallSegment segment, Circle circle);
 bool SegmentsCross(WallSegment a, WallSegment b);
 bool CollideFeetWithWalls(const Circle feet[2], const WallSegment** floorOut,
@@ -306,3 +247,11 @@ int CheckHits();
 void StartGameOver();
 void GameOverScreen();
 void StageClearScreen();
+
+// ---------------------------------------------------------------------------
+// Start values of the globals that are not zero.
+
+constexpr AreaRect kActiveArea = {-64.0f, -64.0f, 704.0f, 544.0f, 768.0f, 608.0f};
+constexpr AreaRect kScreenArea = {0.0f, 0.0f, 639.0f, 479.0f, 640.0f, 480.0f};
+constexpr StageHooks kInitialStageHooks = {SetUpFirstMapStage, UpdateEnemies, AllEnemiesDefeated};
+constexpr int kInitialStageIndex = 2;

@@ -5,22 +5,6 @@
 #include "game/game.h"
 #include "game/texts.h"
 
-const AreaRect kActiveArea = {-64.0f, -64.0f, 704.0f, 544.0f, 768.0f, 608.0f};
-const AreaRect kScreenArea = {0.0f, 0.0f, 639.0f, 479.0f, 640.0f, 480.0f};
-
-GameState g_gameState = GameState::Title;
-float g_frameTime = kInitialFrameTime;
-int g_lastClock = 0;
-AreaRect g_activeArea = kActiveArea;
-AreaRect g_screenArea = kScreenArea;
-int g_titleImage = 0;
-int g_playerFrames[kPlayerFrameCount] = {};
-int g_playerShotImage = 0;
-int g_enemyShotImage = 0;
-int g_clashFrames[kClashFrameCount] = {};
-int g_hitSparkImage = 0;
-int g_playerHitImage = 0;
-
 // Loads the shared pictures, sets the first stage up and reads its map once more.
 // 1 when all of it loaded, -1 at the first failure (nothing after it is tried and
 // nothing loaded is released). The title picture is not tested: a title without
@@ -79,10 +63,14 @@ void RunStateFrame() {
   }
 }
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
+// The start-up before the frame loop: the window's icon and caption, a window
+// unless the command line is exactly "-f" (full screen), the platform, drawing to
+// the back buffer, the shared pictures and the first stage, the two areas and the
+// clock of the first frame time. 1 when the loop may run; -1 when the platform or
+// the pictures failed (the platform is then not shut down).
+int StartUp(const char* cmdLine) {
   SetWindowIconID(kIconResourceId);
   SetMainWindowText(kWindowCaption);
-  // Only the exact command line "-f" keeps the platform's full screen.
   if (cmdLine == nullptr || std::strcmp(cmdLine, "-f") != 0) ChangeWindowMode(TRUE);
   if (DxLib_Init() == -1) return -1;
   SetDrawScreen(DX_SCREEN_BACK);
@@ -91,16 +79,26 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
   g_activeArea = kActiveArea;
   g_screenArea = kScreenArea;
   g_lastClock = MaskedNow();
+  return 1;
+}
 
-  while (true) {
-    if (ProcessMessage() != 0) break;
-    if (CheckHitKey(KEY_INPUT_ESCAPE) != 0) break;
-    ClearDrawScreen();
-    RunStateFrame();
-    ScreenFlip();
-    UpdateFrameTime();
+// One pass of the frame loop. 0, before anything is drawn, when the window was
+// closed or Escape is held: the loop ends. Otherwise clears the back buffer, runs
+// the current state's frame, shows it, measures the frame time and returns 1.
+int FramePass(int (*clearScreen)(), int (*showScreen)()) {
+  if (ProcessMessage() != 0) return 0;
+  if (CheckHitKey(KEY_INPUT_ESCAPE) != 0) return 0;
+  clearScreen();
+  RunStateFrame();
+  showScreen();
+  UpdateFrameTime();
+  return 1;
+}
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
+  if (StartUp(cmdLine) == -1) return -1;
+  while (FramePass() != 0) {
   }
-
   DxLib_End();
   return 0;
 }

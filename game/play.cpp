@@ -4,14 +4,6 @@
 
 #include "game/game.h"
 
-Vec2 g_playerPos = {0.0f, 0.0f};
-Vec2 g_playerVel = {0.0f, 0.0f};
-int g_playerFacingLeft = 0;
-int g_playerJumping = 0;
-int g_jumpKeyHeld = 0;
-int g_fireKeyHeld = 0;
-int g_lives = 0;
-
 // The frame of an animation that the clock shows now: now divided by the frame
 // length 1000 / fps (in double), truncated, modulo frameCount. -1 when there is
 // nothing to show (no frames, or no positive finite rate).

@@ -3,10 +3,6 @@
 #include "game/game.h"
 #include "game/texts.h"
 
-int g_screenTimer = 0;
-Vec2 g_ghostPos = {0.0f, 0.0f};
-Vec2 g_ghostVel = {0.0f, 0.0f};
-
 namespace {
 
 constexpr int kGameOverFontSize = 100;

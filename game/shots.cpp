@@ -2,8 +2,6 @@
 // bodies and enemy shots against the player.
 #include "game/game.h"
 
-PlayerShot g_playerShots[kMaxPlayerShots] = {};
-
 namespace {
 
 // The effect record that SpawnEffect completes.

@@ -4,21 +4,6 @@
 #include "game/game.h"
 #include "game/texts.h"
 
-const StageHooks kInitialStageHooks = {SetUpFirstMapStage, UpdateEnemies, AllEnemiesDefeated};
-
-StageHooks g_stageHooks = kInitialStageHooks;
-int g_stageIndex = kInitialStageIndex;
-int g_livesBonus = 0;
-int g_rapidFireMode = 0;
-int g_lifeIcon = 0;
-int g_backgroundImage = 0;
-int g_wallImage = 0;
-int g_enemyImage = 0;
-int g_firstMapImagesLoaded = 0;
-int g_fourthMapImagesLoaded = 0;
-int g_fifthMapImagesLoaded = 0;
-int g_sixthMapImagesLoaded = 0;
-
 namespace {
 
 // One enemy of a stage's table, alive with full hit points and never fired.

@@ -3,10 +3,6 @@
 #include "game/game.h"
 #include "game/texts.h"
 
-int g_secondStageKeyHeld = 0;
-int g_thirdStageKeyHeld = 0;
-int g_fourthStageKeyHeld = 0;
-
 namespace {
 
 // The stage keys in the order they are tested. Q and S have joypad bits of their

@@ -1,11 +1,7 @@
 // The wall map loader: one segment per line "x1,y1,x2,y2" of a stage's map file.
-#include <cmath>
 #include <cstdio>
 
 #include "game/game.h"
-
-WallSegment g_walls[kMaxWalls] = {};
-int g_wallCount = 0;
 
 // Reads every line of the open file into g_walls from index 0 and closes the
 // file; always 0. The four numbers carry over from line to line: a number that a
@@ -25,9 +21,7 @@ int LoadWallSegments(int fileHandle) {
     w.y1 = static_cast<float>(sy);
     w.x2 = static_cast<float>(ex);
     w.y2 = static_cast<float>(ey);
-    float dy = w.y2 - w.y1;
-    float dx = w.x2 - w.x1;
-    w.angle = static_cast<float>(std::atan2(static_cast<double>(dy), static_cast<double>(dx)));
+    w.angle = SegmentAngle(w.x1, w.y1, w.x2, w.y2);
     w.reserved0 = 0.0f;
     w.reserved1 = 0.0f;
     g_wallCount += 1;

@@ -13,56 +13,14 @@
 namespace fs = std::filesystem;
 
 void ResetGameGlobals() {
-  g_gameState = GameState::Title;
-  g_frameTime = kInitialFrameTime;
-  g_lastClock = 0;
-  g_activeArea = kActiveArea;
-  g_screenArea = kScreenArea;
-  g_titleImage = 0;
-  std::memset(g_playerFrames, 0, sizeof(g_playerFrames));
-  g_playerShotImage = 0;
-  g_enemyShotImage = 0;
-  std::memset(g_clashFrames, 0, sizeof(g_clashFrames));
-  g_hitSparkImage = 0;
-  g_playerHitImage = 0;
-
-  std::memset(g_walls, 0, sizeof(g_walls));
-  g_wallCount = 0;
-
-  g_playerPos = {0.0f, 0.0f};
-  g_playerVel = {0.0f, 0.0f};
-  g_playerFacingLeft = 0;
-  g_playerJumping = 0;
-  g_jumpKeyHeld = 0;
-  g_fireKeyHeld = 0;
-  g_lives = 0;
-
-  g_stageHooks = kInitialStageHooks;
-  g_stageIndex = kInitialStageIndex;
-  g_livesBonus = 0;
-  g_rapidFireMode = 0;
-  g_lifeIcon = 0;
-  g_backgroundImage = 0;
-  g_wallImage = 0;
-  g_enemyImage = 0;
-  g_firstMapImagesLoaded = 0;
-  g_fourthMapImagesLoaded = 0;
-  g_fifthMapImagesLoaded = 0;
-  g_sixthMapImagesLoaded = 0;
-
-  g_secondStageKeyHeld = 0;
-  g_thirdStageKeyHeld = 0;
-  g_fourthStageKeyHeld = 0;
-
-  std::memset(g_enemies, 0, sizeof(g_enemies));
-  g_enemyCount = 0;
-  std::memset(g_enemyShots, 0, sizeof(g_enemyShots));
-  std::memset(g_playerShots, 0, sizeof(g_playerShots));
-  std::memset(g_effects, 0, sizeof(g_effects));
-
-  g_screenTimer = 0;
-  g_ghostPos = {0.0f, 0.0f};
-  g_ghostVel = {0.0f, 0.0f};
+  // Each global gets the start value that the game's list gives it.
+#define VORLITH_RESET_GLOBAL(type, name, extent, initial)       \
+  {                                                             \
+    static const type start extent = initial;                   \
+    std::memcpy(static_cast<void*>(&name), &start, sizeof(name)); \
+  }
+  GAME_GLOBALS(VORLITH_RESET_GLOBAL)
+#undef VORLITH_RESET_GLOBAL
 }
 
 namespace {

@@ -53,6 +53,24 @@ TEST(MapReader, ClassesFloorsAndWallsByTheSeventyDegreeRule) {
 
 // ---- the format and the bounds ------------------------------------------------
 
+TEST(StageMaps, AreTheMapsThatTheGamesStagesRead) {
+  // The checks below read each map file by the name given here: the game's own
+  // set-up of that stage read the same segments from it.
+  ASSERT_EQ(Stages().size(), 4u) << "the game's stages could not be set up";
+  for (const StageMap& stage : Stages()) {
+    SCOPED_TRACE(stage.mapFile);
+    std::vector<Segment> segs = ParseMap(MapBytes(stage));
+    ASSERT_EQ(stage.walls.size(), segs.size());
+    for (size_t i = 0; i < segs.size(); ++i) {
+      EXPECT_EQ(stage.walls[i].x1, segs[i].x1) << "segment " << i;
+      EXPECT_EQ(stage.walls[i].y1, segs[i].y1) << "segment " << i;
+      EXPECT_EQ(stage.walls[i].x2, segs[i].x2) << "segment " << i;
+      EXPECT_EQ(stage.walls[i].y2, segs[i].y2) << "segment " << i;
+    }
+    EXPECT_FALSE(stage.enemies.empty());
+  }
+}
+
 TEST(StageMaps, EveryLineIsFourNumbersEndedByCrLf) {
   for (const StageMap& stage : Stages()) {
     SCOPED_TRACE(stage.mapFile);

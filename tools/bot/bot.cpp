@@ -155,11 +155,11 @@ uint64_t Hash(const Snapshot& s, int target) {
     const unsigned char* b = static_cast<const unsigned char*>(p);
     for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
   };
-  mix(&s.playerPos, sizeof(s.playerPos));
-  mix(&s.playerVel, sizeof(s.playerVel));
-  mix(&s.lives, sizeof(s.lives));
-  mix(&s.enemies[target].hp, sizeof(int));
-  for (const PlayerShot& p : s.playerShots) mix(&p.active, sizeof(int));
+  mix(&s.g_playerPos, sizeof(s.g_playerPos));
+  mix(&s.g_playerVel, sizeof(s.g_playerVel));
+  mix(&s.g_lives, sizeof(s.g_lives));
+  mix(&s.g_enemies[target].hp, sizeof(int));
+  for (const PlayerShot& p : s.g_playerShots) mix(&p.active, sizeof(int));
   return h;
 }
 

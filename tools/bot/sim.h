@@ -11,33 +11,12 @@
 
 namespace bot {
 
-// Every global of the game and the headless clock.
+// Every global of the game (each member named and typed as the global in the
+// game's list) and the headless clock.
 struct Snapshot {
-  GameState gameState;
-  float frameTime;
-  int lastClock;
-  AreaRect activeArea, screenArea;
-  int titleImage;
-  int playerFrames[kPlayerFrameCount];
-  int playerShotImage, enemyShotImage;
-  int clashFrames[kClashFrameCount];
-  int hitSparkImage, playerHitImage;
-  WallSegment walls[kMaxWalls];
-  int wallCount;
-  Vec2 playerPos, playerVel;
-  int playerFacingLeft, playerJumping, jumpKeyHeld, fireKeyHeld, lives;
-  StageHooks stageHooks;
-  int stageIndex, livesBonus, rapidFireMode;
-  int lifeIcon, backgroundImage, wallImage, enemyImage;
-  int firstMapImagesLoaded, fourthMapImagesLoaded, fifthMapImagesLoaded, sixthMapImagesLoaded;
-  int secondStageKeyHeld, thirdStageKeyHeld, fourthStageKeyHeld;
-  Enemy enemies[kMaxEnemies];
-  int enemyCount;
-  EnemyShot enemyShots[kMaxEnemyShots];
-  PlayerShot playerShots[kMaxPlayerShots];
-  Effect effects[kMaxEffects];
-  int screenTimer;
-  Vec2 ghostPos, ghostVel;
+#define VORLITH_SNAPSHOT_MEMBER(type, name, extent, initial) type name extent;
+  GAME_GLOBALS(VORLITH_SNAPSHOT_MEMBER)
+#undef VORLITH_SNAPSHOT_MEMBER
   int32_t clock;
 };
 
@@ -45,11 +24,11 @@ void Take(Snapshot* s);
 void Restore(const Snapshot& s);
 
 // The platform in the headless mode on the repository's media, the clock at
-// startClock and stepping stepMs per pass, and the game's start-up as its entry
-// runs it. False when the start-up fails.
+// startClock and stepping stepMs per pass, and the game's own start-up with an
+// empty command line (a window). False when the start-up fails.
 bool StartUp(const std::string& root, int32_t startClock, int32_t stepMs);
 
-// One pass of the game's frame loop with these keys held.
+// One pass of the game's own frame loop with these keys held.
 void Pass(uint8_t keys);
 
 // Fast passes leave out clearing the back buffer and showing it (ScreenFlip only

@@ -1,7 +1,8 @@
 #include "mapfile.h"
 
-#include <cmath>
 #include <cstdio>
+
+#include "game/steep.h"
 
 std::vector<MapSegment> ParseMap(const std::string& bytes) {
   std::vector<MapSegment> out;
@@ -18,9 +19,6 @@ std::vector<MapSegment> ParseMap(const std::string& bytes) {
 }
 
 bool IsFloor(const MapSegment& s) {
-  const float dx = static_cast<float>(s.x2) - static_cast<float>(s.x1);
-  const float dy = static_cast<float>(s.y2) - static_cast<float>(s.y1);
-  const float angle = static_cast<float>(std::atan2(static_cast<double>(dy), static_cast<double>(dx)));
-  // Steep (a wall) when pi/2 - |angle| < pi/9, pi taken as the float 3.1415925.
-  return !(static_cast<double>(1.5707963f) - std::fabs(static_cast<double>(angle)) < 0.3490658336215549);
+  return !IsSteep(SegmentAngle(static_cast<float>(s.x1), static_cast<float>(s.y1), static_cast<float>(s.x2),
+                               static_cast<float>(s.y2)));
 }

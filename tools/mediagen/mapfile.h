@@ -16,6 +16,6 @@ struct MapSegment {
 std::vector<MapSegment> ParseMap(const std::string& bytes);
 
 // A floor runs left to right within 70 degrees of the horizontal; anything
-// steeper, or drawn right to left, is a wall. The angle is the 32-bit float of
-// atan2 of the float differences, compared as the game compares it.
+// steeper, or drawn right to left, is a wall: the game's own steep rule, on the
+// angle as the game's loader takes it.
 bool IsFloor(const MapSegment& s);
