@@ -3,13 +3,14 @@
 #
 #   e2e.sh CASE PROGRAM SOURCE_DIR
 #
-# The case starts its own X server (Xvfb, on a display number that the server
-# picks itself) and a window manager (openbox: full screen is a request to the
-# window manager), runs PROGRAM from a fresh folder that holds a copy of
-# SOURCE_DIR/media (with a file taken away where the case says so), finds the
-# window that stays (a renderer may replace the first window it creates), reads
-# its caption and size, screenshots it with ImageMagick and presses keys with
-# xdotool. Every wait is a bounded poll; nothing asserts how long anything took.
+# The case (but for the no-display ones) starts its own X server (Xvfb, on a
+# display number that the server picks itself) and a window manager (openbox:
+# full screen is a request to the window manager), runs PROGRAM from a fresh
+# folder that holds a copy of SOURCE_DIR/media (with a file taken away where
+# the case says so), finds the window that stays (a renderer may replace the
+# first window it creates), reads its caption and size, screenshots it with
+# ImageMagick and presses keys with xdotool. Every wait is a bounded poll;
+# nothing asserts how long anything took.
 # Whatever the case started is stopped on exit, by process id.
 #
 # On failure (or always, with E2E_KEEP=1) the screenshots are kept in
