@@ -277,7 +277,7 @@ bool OnlyAnInvisibleDriver() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr) return false;
   if (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0) return false;
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the variable SDL_VIDEODRIVER, or the hint
   if (asked == nullptr) return true;
   // The variable may name several drivers, separated by commas.
   const std::string list = asked;
@@ -389,15 +389,12 @@ class BoxSignalGuard {
   BoxSignalGuard(const BoxSignalGuard&) = delete;
   BoxSignalGuard& operator=(const BoxSignalGuard&) = delete;
 
-  // The signal that came while the box was up, or 0.
-  int Signal() const { return g_boxSignal.load(); }
-
  private:
   void Watch() {
     using Clock = std::chrono::steady_clock;
     Clock::time_point signalledAt{};
     while (!done_.load()) {
-      if (Signal() != 0) {
+      if (g_boxSignal.load() != 0) {
         if (signalledAt == Clock::time_point{}) signalledAt = Clock::now();
         // The box's own processes: those started since the box was asked for.
         for (const pid_t child : ChildProcesses()) {
@@ -653,13 +650,13 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   const std::string utf8Caption = SjisToUtf8(safeCaption, std::strlen(safeCaption));
   const std::string utf8Text = SjisToUtf8(safeText, std::strlen(safeText));
   int shown = 0;
-  int signal = 0;
   {
     BoxSignalGuard guard;
     shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, utf8Caption.c_str(),
                                      utf8Text.c_str(), g_rt.window);
-    signal = guard.Signal();
   }
+  // Read once the old handlers are back, so that no signal falls in between.
+  const int signal = g_boxSignal.load();
   if (signal != 0) {
     // As a signal in play: the next ProcessMessage reports the window closed.
     // Before DxLib_Init there is no loop to end; the signal takes its course.
