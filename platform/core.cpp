@@ -1,9 +1,16 @@
 // Life cycle, window, frame presentation, events, clock, input and message boxes.
+#include <dirent.h>
+#include <signal.h>
+#include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/internal.h"
 
@@ -262,6 +269,49 @@ void PaceFrame() {
   g_rt.lastFlipTicks = SDL_GetPerformanceCounter();
 }
 
+// True when SDL settled on a video driver whose window nobody sees (offscreen
+// or dummy) that SDL_VIDEODRIVER did not name: with no display to reach, SDL
+// falls back to these, and the program would then run with no window and no
+// input, never to be stopped.
+bool OnlyAnInvisibleDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  if (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0) return false;
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the variable SDL_VIDEODRIVER, or the hint
+  if (asked == nullptr) return true;
+  // The variable may name several drivers, separated by commas.
+  const std::string list = asked;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    if (SDL_strcasecmp(list.substr(start, end - start).c_str(), driver) == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// The one line that tells a user without a display what is wrong and what to do.
+void ComplainNoDisplay() {
+  const char* display = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  const bool hasDisplay = display != nullptr && display[0] != '\0';
+  const bool hasWayland = wayland != nullptr && wayland[0] != '\0';
+  std::string what;
+  if (!hasDisplay && !hasWayland) {
+    what = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  } else {
+    what = "cannot reach";
+    if (hasDisplay) what += std::string(" the X server DISPLAY=") + display;
+    if (hasDisplay && hasWayland) what += " nor";
+    if (hasWayland) what += std::string(" the Wayland compositor WAYLAND_DISPLAY=") + wayland;
+  }
+  std::fprintf(stderr,
+               "platform: no display to open the window on: %s; start the program in a desktop "
+               "session, or set DISPLAY to a running X server\n",
+               what.c_str());
+}
+
 void ReleaseRuntime() {
   CloseController();
   if (g_rt.presentTexture != nullptr) SDL_DestroyTexture(g_rt.presentTexture);
@@ -272,6 +322,100 @@ void ReleaseRuntime() {
   if (g_rt.shown != nullptr) SDL_FreeSurface(g_rt.shown);
   g_rt = Runtime{};
 }
+
+// ---- Signals while a message box is up --------------------------------------
+//
+// SDL turns SIGINT and SIGTERM into a quit event that the next ProcessMessage
+// reports, so in play a signal ends the frame loop. While a box is up nothing
+// pumps events, and SDL shows the box from a child process that its parent waits
+// for, so a signal would wait until someone answers the box. BoxSignalGuard
+// catches the two signals for the time of the box; a watcher thread then closes
+// the box by ending the processes that showing it started, and once the box
+// call returns the window counts as closed: the next ProcessMessage returns -1
+// and the program ends as it does on a signal in play.
+
+std::atomic<int> g_boxSignal{0};  // the signal that came while a box was up
+
+extern "C" void NoteBoxSignal(int signal) { g_boxSignal.store(signal); }
+
+// The ids of this process's children, read from /proc.
+std::vector<pid_t> ChildProcesses() {
+  std::vector<pid_t> children;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return children;
+  const pid_t self = getpid();
+  while (dirent* entry = readdir(proc)) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+    const std::string statPath = std::string("/proc/") + entry->d_name + "/stat";
+    FILE* file = std::fopen(statPath.c_str(), "r");
+    if (file == nullptr) continue;
+    char line[512];
+    const bool read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    if (!read) continue;
+    // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+    const char* close = std::strrchr(line, ')');
+    char state = 0;
+    int parent = 0;
+    if (close == nullptr || std::sscanf(close + 1, " %c %d", &state, &parent) != 2) continue;
+    if (parent == self) children.push_back(static_cast<pid_t>(std::atoi(entry->d_name)));
+  }
+  closedir(proc);
+  return children;
+}
+
+class BoxSignalGuard {
+ public:
+  BoxSignalGuard() {
+    g_boxSignal.store(0);
+    struct sigaction action {};
+    action.sa_handler = NoteBoxSignal;
+    sigemptyset(&action.sa_mask);
+    // A signal that the process ignores (SIGINT of a job started in the
+    // background, say) stays ignored.
+    sigaction(SIGINT, nullptr, &oldInt_);
+    sigaction(SIGTERM, nullptr, &oldTerm_);
+    if (oldInt_.sa_handler != SIG_IGN) sigaction(SIGINT, &action, nullptr);
+    if (oldTerm_.sa_handler != SIG_IGN) sigaction(SIGTERM, &action, nullptr);
+    before_ = ChildProcesses();
+    watcher_ = std::thread([this] { Watch(); });
+  }
+  ~BoxSignalGuard() {
+    done_.store(true);
+    watcher_.join();
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+  BoxSignalGuard(const BoxSignalGuard&) = delete;
+  BoxSignalGuard& operator=(const BoxSignalGuard&) = delete;
+
+ private:
+  void Watch() {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point signalledAt{};
+    while (!done_.load()) {
+      if (g_boxSignal.load() != 0) {
+        if (signalledAt == Clock::time_point{}) signalledAt = Clock::now();
+        // The box's own processes: those started since the box was asked for.
+        for (const pid_t child : ChildProcesses()) {
+          bool older = false;
+          for (const pid_t b : before_) older = older || b == child;
+          if (!older) kill(child, SIGKILL);
+        }
+        // A box shown inside this process cannot be closed from here: the
+        // program then ends at once, as it would have after the box.
+        if (Clock::now() - signalledAt > std::chrono::milliseconds(500)) std::_Exit(0);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  struct sigaction oldInt_ {};
+  struct sigaction oldTerm_ {};
+  std::vector<pid_t> before_;
+  std::atomic<bool> done_{false};
+  std::thread watcher_;
+};
 
 }  // namespace
 
@@ -356,6 +500,11 @@ int DxLib_Init() {
 
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     Complain("no display", SDL_GetError());
+    return -1;
+  }
+  if (OnlyAnInvisibleDriver()) {
+    ComplainNoDisplay();
+    SDL_Quit();
     return -1;
   }
   if (!CreateBackBuffer() || !OpenWindow() || !InitText(true)) {
@@ -492,10 +641,31 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     g_hl.messageBoxes.push_back(record);
     return IDOK;
   }
+  // A program that was already asked to end shows no box: the quit waits for
+  // its next ProcessMessage.
+  if (g_rt.initialised) {
+    SDL_PumpEvents();
+    if (g_rt.closed || SDL_HasEvent(SDL_QUIT)) return IDOK;
+  }
   const std::string utf8Caption = SjisToUtf8(safeCaption, std::strlen(safeCaption));
   const std::string utf8Text = SjisToUtf8(safeText, std::strlen(safeText));
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, utf8Caption.c_str(), utf8Text.c_str(),
-                               g_rt.window) != 0) {
+  int shown = 0;
+  {
+    BoxSignalGuard guard;
+    shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, utf8Caption.c_str(),
+                                     utf8Text.c_str(), g_rt.window);
+  }
+  // Read once the old handlers are back, so that no signal falls in between.
+  const int signal = g_boxSignal.load();
+  if (signal != 0) {
+    // As a signal in play: the next ProcessMessage reports the window closed.
+    // Before DxLib_Init there is no loop to end; the signal takes its course.
+    if (g_rt.initialised) {
+      g_rt.closed = true;
+    } else {
+      raise(signal);
+    }
+  } else if (shown != 0) {
     std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
   }
   return IDOK;

@@ -1,6 +1,5 @@
 // The program's main(): finds the folder of the media, then calls WinMain with
 // the command line as the text after the program's name.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -8,17 +7,24 @@
 
 #include "platform/platform.h"
 
+namespace plat {
+// The platform's own path lookup (internal.h, which needs SDL's headers).
+std::string ResolvePath(const char* path);
+}  // namespace plat
+
 namespace {
 
+// A media folder is the programs' own when it holds the map that both read
+// first; any other folder named media (Debian's empty /media, say) is not.
+// Names match ignoring case, as the programs' paths do.
 bool HasMediaFolder(const std::string& folder) {
-  struct stat st {};
-  return stat((folder + "/media").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !plat::ResolvePath((folder + "/media/firstmap.txt").c_str()).empty();
 }
 
 // The programs read "media\..." relative to the working directory. When the
-// working directory has no media folder, the executable's folder or the
-// nearest of its parents that has one becomes the working directory, so the
-// programs start from anywhere.
+// working directory holds no media folder of the programs, the executable's
+// folder or the nearest of its parents that holds one becomes the working
+// directory, so the programs start from anywhere.
 void MoveToMediaFolder() {
   if (HasMediaFolder(".")) return;
   std::vector<char> path(4096);

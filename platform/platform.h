@@ -13,9 +13,11 @@
 //   is a folder separator, and when the exact name does not exist the file whose
 //   name matches ignoring case, folder by folder, is used (of several, the first
 //   in byte order). Relative paths start at the headless file root when one is
-//   set, else at the working directory. The entry adapter's main() makes the
-//   program's folder, or the nearest of its parents that holds media/, the
-//   working directory when the working directory has no media/ of its own.
+//   set, else at the working directory. A folder's media/ counts as the
+//   programs' only when it holds the map both read first (media/firstmap.txt,
+//   names ignoring case). The entry adapter's main() makes the program's
+//   folder, or the nearest of its parents whose media/ counts, the working
+//   directory when the working directory's media/ does not count.
 // - All calls come from the program's one thread.
 #pragma once
 
@@ -45,6 +47,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, in
 // Message box. Only MB_OK is supported. Shows a modal box with the Shift-JIS
 // caption and text and returns IDOK once it is closed. Where no box can be shown,
 // the caption and text go to stderr (as UTF-8) and IDOK is returned at once.
+// SIGINT or SIGTERM while the box is up closes it and returns IDOK; the next
+// ProcessMessage then returns -1, as after a signal in the frame loop. Once the
+// program was asked to end, no box is shown.
 // In the headless mode the box is only recorded and IDOK returned at once.
 constexpr UINT MB_OK = 0x0;
 constexpr int IDOK = 1;
@@ -72,6 +77,9 @@ int ChangeWindowMode(int windowed);
 // Opens the window and readies every other operation. Returns 0, or -1 on
 // failure (no display, no renderer, no font). In the headless mode it opens no
 // window and always succeeds. Calling it again before DxLib_End returns 0.
+// A window that nobody can see counts as no display: when SDL falls back to its
+// offscreen or dummy video driver without SDL_VIDEODRIVER naming it, one line on
+// stderr says what is wrong and what to do, and the result is -1.
 int DxLib_Init();
 
 // Releases every picture, file and font, closes the window, and resets the

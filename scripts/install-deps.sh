@@ -8,7 +8,7 @@ packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libpng-de
           libfontconfig-dev fonts-ipafont-gothic)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xfonts-base openbox xdotool x11-utils x11-apps imagemagick
-             clang libclang-rt-14-dev valgrind)
+             clang libclang-rt-dev valgrind python3)
 fi
 
 missing=()

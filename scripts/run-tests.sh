@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test three ways:
+# Installs what is missing, then builds and runs every test three ways, each
+# with compiler warnings as errors (VORLITH_WERROR), so the code stays
+# warning-free:
 #
 #  1. build/       the normal build; ctest over the whole suite: unit and headless
 #                  tests, the soak runs, and the real-window tests (each of those
@@ -58,7 +60,7 @@ run_ctest() {
 
 # ---------------------------------------------------------------------------
 echo "==== normal build"
-if cmake -S "$root" -B "$builds/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLITH_TESTS=ON &&
+if cmake -S "$root" -B "$builds/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLITH_TESTS=ON -DVORLITH_WERROR=ON &&
    cmake --build "$builds/build" -j"$jobs"; then
   run_env=()
   run_ctest "build" "$builds/build"
@@ -68,7 +70,7 @@ fi
 
 # ---------------------------------------------------------------------------
 echo "==== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
-if cmake -S "$root" -B "$builds/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLITH_TESTS=ON -DVORLITH_SANITIZE=ON \
+if cmake -S "$root" -B "$builds/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLITH_TESTS=ON -DVORLITH_WERROR=ON -DVORLITH_SANITIZE=ON \
          -DVORLITH_BENCH=OFF &&
    cmake --build "$builds/build-asan" -j"$jobs"; then
   run_env=("${sanitizer_env[@]}")
@@ -80,7 +82,7 @@ fi
 # ---------------------------------------------------------------------------
 echo "==== fuzz build (clang, libFuzzer)"
 fuzz_targets=(fuzz_wallmap_game:wallmap fuzz_wallmap_proto:wallmap fuzz_picture:picture)
-if CC=clang CXX=clang++ cmake -S "$root" -B "$builds/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLITH_TESTS=ON \
+if CC=clang CXX=clang++ cmake -S "$root" -B "$builds/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLITH_TESTS=ON -DVORLITH_WERROR=ON \
        -DVORLITH_FUZZ=ON -DVORLITH_BENCH=OFF &&
    cmake --build "$builds/build-fuzz" -j"$jobs" --target "${fuzz_targets[@]%%:*}"; then
   run_env=("${sanitizer_env[@]}")

@@ -3,13 +3,14 @@
 #
 #   e2e.sh CASE PROGRAM SOURCE_DIR
 #
-# The case starts its own X server (Xvfb, on a display number that the server
-# picks itself) and a window manager (openbox: full screen is a request to the
-# window manager), runs PROGRAM from a fresh folder that holds a copy of
-# SOURCE_DIR/media (with a file taken away where the case says so), finds the
-# window that stays (a renderer may replace the first window it creates), reads
-# its caption and size, screenshots it with ImageMagick and presses keys with
-# xdotool. Every wait is a bounded poll; nothing asserts how long anything took.
+# The case (but for the no-display ones) starts its own X server (Xvfb, on a
+# display number that the server picks itself) and a window manager (openbox:
+# full screen is a request to the window manager), runs PROGRAM from a fresh
+# folder that holds a copy of SOURCE_DIR/media (with a file taken away where
+# the case says so), finds the window that stays (a renderer may replace the
+# first window it creates), reads its caption and size, screenshots it with
+# ImageMagick and presses keys with xdotool. Every wait is a bounded poll;
+# nothing asserts how long anything took.
 # Whatever the case started is stopped on exit, by process id.
 #
 # On failure (or always, with E2E_KEEP=1) the screenshots are kept in
@@ -124,7 +125,16 @@ make_game_dir() {
 }
 
 run_program() {
-  (cd "$game_dir" && exec "$program" "$@") >"$work/out.log" 2>"$work/err.log" &
+  run_program_from "$game_dir" "$@"
+}
+
+# run_program_from FOLDER ARGS...: the program started in FOLDER, with the
+# environment changes in prog_env (arguments of env(1)) when any.
+prog_env=()
+run_program_from() {
+  local from="$1"
+  shift
+  (cd "$from" && exec env "${prog_env[@]}" "$program" "$@") >"$work/out.log" 2>"$work/err.log" &
   prog_pid=$!
   started+=("$prog_pid")
 }
@@ -372,8 +382,6 @@ case_game_windowed_blank() {
   expect_escape_exit_0 "$w"
 }
 
-# A start-up failure: the program ends by itself with -1 (status 255); a modal
-# box would have kept it waiting, and none was written to stderr either.
 # Where a program that does not end is waiting, for the failure report.
 program_stacks() {
   echo "--- where the program waits (wchan $(cat "/proc/$prog_pid/wchan" 2>/dev/null)):" >&2
@@ -381,6 +389,8 @@ program_stacks() {
     timeout 30 gdb -batch -ex 'thread apply all bt 12' -p "$prog_pid" 2>/dev/null | grep -E '^(#|Thread)' >&2
 }
 
+# A start-up failure: the program ends by itself with -1 (status 255); a modal
+# box would have kept it waiting, and none was written to stderr either.
 expect_startup_failure() {
   wait_exit 600 || fail "the program did not end by itself"
   [[ "$prog_status" == 255 ]] || fail "exit status $prog_status, not 255 (-1)"
@@ -558,12 +568,111 @@ case_proto_run_game_script() {
 }
 
 # ---------------------------------------------------------------------------
+# No display, signals while a box is up, a media/ that is not the programs'.
+
+# A display number that no X server holds: no socket and no lock file.
+free_display() {
+  local n
+  for n in 99 98 97 96 95 94 93 92 91 90; do
+    [[ -e "/tmp/.X11-unix/X$n" || -e "/tmp/.X$n-lock" ]] || { echo ":$n"; return 0; }
+  done
+  return 1
+}
+
+# Without a display the program ends by itself with -1 (status 255) and says
+# on stderr, in one line of its own, that there is no display: first with the
+# display variables removed, then with DISPLAY naming no server. These cases
+# start no X server.
+expect_no_display_exit() {
+  local label="$1"
+  shift
+  prog_env=("$@")
+  run_program
+  prog_env=()
+  wait_exit 100 || fail "$label: the program did not end by itself"
+  [[ "$prog_status" == 255 ]] || fail "$label: exit status $prog_status, not 255 (-1)"
+  local lines
+  lines="$(grep -c '^platform: no display' "$work/err.log")"
+  [[ "$lines" == 1 ]] || fail "$label: $lines lines on stderr tell of no display, not 1"
+  note "$label: exit status 255; $(grep '^platform: no display' "$work/err.log")"
+}
+
+case_no_display() {
+  make_game_dir
+  expect_no_display_exit "no display variables" -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER
+  local none
+  none="$(free_display)" || fail "no free display number to name"
+  expect_no_display_exit "DISPLAY=$none" -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "DISPLAY=$none"
+}
+case_game_no_display() { case_no_display; }
+case_proto_no_display() { case_no_display; }
+
+# The load-error box is up; SIGNAL ends the program within a bound, with the
+# status of a signal in play (0), and the box goes with it.
+expect_signal_ends_box() {
+  local signal="$1" box=""
+  box_open() { box="$(windows_named '読み込みエラー' | head -n1)"; [[ -n "$box" ]]; }
+  poll 150 0.2 box_open || fail "no load-error box (caption 読み込みエラー)"
+  note "load-error box $box is open"
+  sleep 0.5
+  alive "$prog_pid" || fail "the program ended while its box was open"
+  kill "-$signal" "$prog_pid"
+  wait_exit 50 || fail "SIG$signal did not end the program while its box was up"
+  [[ "$prog_status" == 0 ]] || fail "exit status $prog_status after SIG$signal, not 0"
+  box_gone() { [[ -z "$(windows_named '読み込みエラー')" ]]; }
+  poll 25 0.2 box_gone || fail "the box stayed open after the program ended"
+  note "SIG$signal: exit status 0, the box is gone"
+}
+
+# A broken enemy picture of the first stage: the box comes up at start-up.
+case_game_sigterm_box_at_start() {
+  make_game_dir
+  printf 'not a picture' >"$game_dir/media/enemy10.bmp"
+  run_program
+  expect_signal_ends_box TERM
+}
+
+# No map of the second stage: Q on the title brings the box up. SIGINT reaches
+# the program as from a terminal (a job started in the background ignores it).
+case_game_sigint_box_on_stage() {
+  make_game_dir fourthmap.txt
+  prog_env=(--default-signal=INT)
+  run_program
+  prog_env=()
+  local w
+  w="$(find_window)" || fail "no window"
+  poll 100 0.2 title_prompt_shown "$w" || fail "no magenta prompt on the title"
+  focus "$w"
+  press q
+  expect_signal_ends_box INT
+}
+
+# The program with its media in one folder, started from another that holds
+# an empty media/ (as / does on Debian): the program's own media count, and the
+# title shows.
+case_game_unrelated_media() {
+  make_game_dir
+  cp "$program" "$game_dir/"
+  program="$game_dir/$(basename "$program")"
+  mkdir -p "$work/elsewhere/media"
+  run_program_from "$work/elsewhere"
+  local w
+  w="$(find_window)" || fail "no window"
+  poll 100 0.2 title_prompt_shown "$w" || fail "no title from a folder with an empty media/"
+  note "started from a folder with an empty media/: the title shows"
+  expect_escape_exit_0 "$w"
+}
+
+# ---------------------------------------------------------------------------
 
 for tool in Xvfb openbox xdotool xwininfo xprop import; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh --test)"
 done
 [[ -x "$program" ]] || fail "no program $program"
 declare -F "case_$case_name" >/dev/null || fail "no such case"
-start_x
+case "$case_name" in
+  *no_display) ;;  # these cases need no X server
+  *) start_x ;;
+esac
 "case_$case_name"
 note "passed"

@@ -1,5 +1,5 @@
 // The entry adapter: main() passes the command line to WinMain and moves to
-// the folder that holds media/.
+// the folder that holds the programs' media/.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,12 +68,24 @@ TEST(Entry, CommandLineIsTheArgumentsJoinedBySingleBlanks) {
   RemoveFolder(dir);
 }
 
+// A media folder holding the first map that both programs read.
+void MakeMediaFolder(const std::string& folder, const char* mapName = "firstmap.txt") {
+  std::filesystem::create_directories(folder + "/media");
+  WriteBytes(folder + "/media/" + mapName, "0,0,10,10\r\n");
+}
+
 TEST(Entry, StartsInTheFolderOfTheMediaWhenTheWorkingDirectoryHasNone) {
   const std::string dir = std::filesystem::canonical(MakeTempFolder()).string();
-  std::filesystem::create_directories(dir + "/game/media");
+  MakeMediaFolder(dir + "/game");
   std::filesystem::create_directories(dir + "/game/build/bin");
   std::filesystem::create_directories(dir + "/elsewhere");
-  std::filesystem::create_directories(dir + "/withmedia/media");
+  MakeMediaFolder(dir + "/withmedia");
+  MakeMediaFolder(dir + "/othercase", "FirstMap.TXT");
+  // Folders named media that are not the programs': empty, or other files only.
+  std::filesystem::create_directories(dir + "/emptymedia/media");
+  std::filesystem::create_directories(dir + "/othermedia/media");
+  WriteBytes(dir + "/othermedia/media/photo.jpg", "x");
+  std::filesystem::create_directories(dir + "/game/build/media");
   const std::string program = dir + "/game/build/bin/probe";
   std::filesystem::copy_file(ENTRY_PROBE, program);
   std::filesystem::permissions(program, std::filesystem::perms::owner_all);
@@ -81,12 +93,25 @@ TEST(Entry, StartsInTheFolderOfTheMediaWhenTheWorkingDirectoryHasNone) {
     const size_t a = run.out.find('\n') + 1;
     return run.out.substr(a, run.out.find('\n', a) - a);
   };
-  // No media/ here: the nearest parent of the program's folder with one.
-  EXPECT_EQ(cwdOf(RunProbe(program, {}, dir + "/elsewhere")), dir + "/game");
-  // A working directory with media/ is kept.
-  EXPECT_EQ(cwdOf(RunProbe(program, {}, dir + "/withmedia")), dir + "/withmedia");
+  struct Case {
+    const char* from;
+    const char* startsIn;
+  };
+  const Case cases[] = {
+      // No media/ here: the nearest parent of the program's folder with the
+      // programs' media (build/media holds no map and is passed over).
+      {"/elsewhere", "/game"},
+      {"/emptymedia", "/game"},
+      {"/othermedia", "/game"},
+      // A working directory with the programs' media is kept.
+      {"/withmedia", "/withmedia"},
+      {"/othercase", "/othercase"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cwdOf(RunProbe(program, {}, dir + c.from)), dir + c.startsIn) << "from " << c.from;
+  }
   // The program's own folder is tried first.
-  std::filesystem::create_directories(dir + "/game/build/bin/media");
+  MakeMediaFolder(dir + "/game/build/bin");
   EXPECT_EQ(cwdOf(RunProbe(program, {}, dir + "/elsewhere")), dir + "/game/build/bin");
   RemoveFolder(dir);
 }

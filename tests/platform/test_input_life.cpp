@@ -7,9 +7,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "fixtures.h"
 
@@ -214,6 +217,46 @@ TEST(RealWindow, NoDisplayFailsInitAndMessageBoxGoesToStderr) {
   EXPECT_EXIT(StartWithoutDisplay(), testing::ExitedWithCode(0), "ゲーム");
 }
 
+// A display number that no X server holds (no socket, no lock file), or "".
+std::string UnusedDisplay() {
+  for (int n = 99; n >= 90; --n) {
+    const std::string number = std::to_string(n);
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) &&
+        !std::filesystem::exists("/tmp/.X" + number + "-lock")) {
+      return ":" + number;
+    }
+  }
+  return "";
+}
+
+// DISPLAY names no server: SDL falls back to its offscreen driver, whose window
+// nobody sees. That fails the start with one line on stderr, unless
+// SDL_VIDEODRIVER asked for that driver by name. Exits 20 when DxLib_Init
+// succeeded, 21 when it failed.
+[[noreturn]] void StartOnUnreachableDisplay(const std::string& display, const char* driver) {
+    setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    if (driver != nullptr) {
+      setenv("SDL_VIDEODRIVER", driver, 1);
+    } else {
+      unsetenv("SDL_VIDEODRIVER");
+    }
+    ChangeWindowMode(TRUE);
+    const int init = DxLib_Init();
+    if (init == 0) DxLib_End();
+    _exit(init == 0 ? 20 : 21);
+}
+
+TEST(RealWindow, AWindowNobodySeesFailsInitUnlessAskedFor) {
+  if (HeadlessActive()) GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
+  const std::string display = UnusedDisplay();
+  if (display.empty()) GTEST_SKIP() << "no unused display number";
+  EXPECT_EXIT(StartOnUnreachableDisplay(display, nullptr), testing::ExitedWithCode(21),
+              "platform: no display to open the window on: cannot reach the X server DISPLAY=" + display +
+                  "; start the program in a desktop session, or set DISPLAY to a running X server");
+  EXPECT_EXIT(StartOnUnreachableDisplay(display, "offscreen"), testing::ExitedWithCode(20), "");
+}
+
 // A private X server for the tests of the real window, when Xvfb is installed.
 // -noreset: the server must not reset when a test's last connection closes, or
 // the next start in the same test finds no display for a moment.
@@ -384,6 +427,42 @@ TEST(RealWindow, ControllerHotPlugAndMapping) {
   Xvfb x;
   if (x.display().empty()) GTEST_SKIP() << "no Xvfb";
   EXPECT_EXIT(RunWithController(x.display()), testing::ExitedWithCode(0), "");
+}
+
+// SIGTERM while a message box is up: the box closes, MessageBoxA returns IDOK,
+// and the next ProcessMessage reports the window closed, as after a signal in
+// the frame loop. Exits 7 when all of that held.
+[[noreturn]] void RunSignalDuringBox(const std::string& display) {
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  ChangeWindowMode(TRUE);
+  if (setpgid(0, 0) != 0) Leave(9);
+  if (DxLib_Init() != 0) Leave(10);
+  if (ProcessMessage() != 0) Leave(11);
+  const pid_t self = getpid();
+  std::atomic<bool> returned{false};
+  std::thread sender([self, &returned] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(self, SIGTERM);
+    // A box that waits on is a failure, not a hang of the test: this process
+    // and the box's own (its process group) are ended.
+    for (int i = 0; i < 300 && !returned.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!returned.load()) kill(-self, SIGKILL);
+  });
+  const int result = MessageBoxA(nullptr, "\x83\x51\x81\x5b\x83\x80", "\x83\x4c", MB_OK);
+  returned.store(true);
+  sender.join();
+  if (result != IDOK) Leave(12);
+  if (ProcessMessage() != -1) Leave(13);
+  DxLib_End();
+  Leave(7);
+}
+
+TEST(RealWindow, SignalWhileABoxIsUpClosesItAndEndsTheLoop) {
+  if (HeadlessActive()) GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
+  Xvfb x;
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb";
+  EXPECT_EXIT(RunSignalDuringBox(x.display()), testing::ExitedWithCode(7), "");
 }
 
 TEST(RealWindow, FullScreenTakesTheDesktopSize) {
