@@ -152,6 +152,11 @@ TEST_F(PlayFrame, SteepWallContacts) {
       // centre would pass above it.
       {"walking into a low wall at the feet",
        {kFlatFloor, Segment(52, 415, 52, 440)}, {0.0f, 0.0f}, 0, {KEY_INPUT_RIGHT}, {0.0f, 0.0f}},
+      // The move is probed as the slope turned it: the held impulse leans into
+      // the wall.
+      {"jump held on a slope leaning into the wall",
+       {Segment(0, 420, 100, 450), Segment(52, 380, 52, 440)}, {0.0f, 0.0f}, 1, {KEY_INPUT_Z},
+       {0.0f, 0.0f}},
       // No key: only the velocity probe crosses the wall.
       {"flying into the wall with no key",
        {Segment(52, 380, 52, 500)}, {50.0f, 100.0f}, 0, {}, {0.0f, 100.0f + 500.0f * 0.017f}},
