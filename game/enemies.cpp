@@ -16,12 +16,13 @@ void UpdateEnemies() {
     float dx = e.x - g_playerPos.x;
     float dy = e.y - g_playerPos.y;
     float distanceSquared = dx * dx + dy * dy;
+    // Out of range the timer stays, in both modes, so the enemy fires as soon
+    // as the player comes near.
     bool inRange = distanceSquared < kEnemyRangeSquared;
+    if (!inRange) continue;
 
     if (g_rapidFireMode == 0) {
-      // Out of range the timer stays, so the enemy fires as soon as the player
-      // comes near. A full table drops the shot but keeps the new deadline.
-      if (!inRange) continue;
+      // A full table drops the shot but keeps the new deadline.
       e.nextShotMs = MaskedAdd(MaskedNow(), kEnemyShotIntervalMs);
       for (EnemyShot& shot : g_enemyShots) {
         if (shot.active != 0) continue;
@@ -35,7 +36,6 @@ void UpdateEnemies() {
     } else {
       // Rapid fire: a deadline already past, so no cool-down, and slot 0 alone.
       // A busy slot 0 keeps its place and only gets the speed again.
-      if (!inRange) continue;
       e.nextShotMs = MaskedAdd(MaskedNow(), -kRapidFireTimerBackMs);
       EnemyShot& shot = g_enemyShots[0];
       if (shot.active == 0) {

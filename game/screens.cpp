@@ -1,5 +1,7 @@
 // The end of a stage: the game over with its ghost, and the game-over and clear
 // screens that hand back to the title.
+#include <iterator>
+
 #include "game/game.h"
 #include "game/texts.h"
 
@@ -69,7 +71,7 @@ void StageClearScreen() {
     SetFontSize(kClearFontSize);
     SetFontThickness(kScreenFontThickness);
     ChangeFontType(DX_FONTTYPE_EDGE);
-    if (g_stageIndex >= 0 && g_stageIndex < 4) {
+    if (g_stageIndex >= 0 && g_stageIndex < static_cast<int>(std::size(kClearTexts))) {
       const char* text = kClearTexts[g_stageIndex];
       int width = GetDrawStringWidth(text, kClearMeasuredBytes, FALSE);
       DrawString(kClearTextCentreX - width / 2, kClearTextY, text, color, 0);

@@ -1,5 +1,6 @@
 // The four stage set-ups: pictures, wall map, player start, lives and enemies.
 #include <cstring>
+#include <iterator>
 
 #include "game/game.h"
 #include "game/texts.h"
@@ -40,11 +41,6 @@ constexpr Enemy kSixthMapEnemies[] = {
     StageEnemy(553, 126, 1), StageEnemy(380, 347, 1),
 };
 
-static_assert(sizeof(kFirstMapEnemies) / sizeof(Enemy) == 5);
-static_assert(sizeof(kFourthMapEnemies) / sizeof(Enemy) == 7);
-static_assert(sizeof(kFifthMapEnemies) / sizeof(Enemy) == 2);
-static_assert(sizeof(kSixthMapEnemies) / sizeof(Enemy) == 42);
-
 struct Stage {
   const char* mapFile;
   const char* background;
@@ -58,13 +54,17 @@ struct Stage {
 };
 
 const Stage kFirstMap = {"media\\firstmap.txt", "media\\back100.png", "media\\wall06.bmp",
-                         "media\\enemy10.bmp", 3, 0, kFirstMapEnemies, 5, &g_firstMapImagesLoaded};
+                         "media\\enemy10.bmp", 3, 0, kFirstMapEnemies,
+                         static_cast<int>(std::size(kFirstMapEnemies)), &g_firstMapImagesLoaded};
 const Stage kFourthMap = {"media\\fourthmap.txt", "media\\back100.PNG", "media\\wall10.PNG",
-                          "media\\enemy10.bmp", 6, 1, kFourthMapEnemies, 7, &g_fourthMapImagesLoaded};
+                          "media\\enemy10.bmp", 6, 1, kFourthMapEnemies,
+                          static_cast<int>(std::size(kFourthMapEnemies)), &g_fourthMapImagesLoaded};
 const Stage kFifthMap = {"media\\fifthmap.txt", "media\\back100.PNG", "media\\wall11.PNG",
-                         "media\\enemy0705.bmp", 43, 2, kFifthMapEnemies, 2, &g_fifthMapImagesLoaded};
+                         "media\\enemy0705.bmp", 43, 2, kFifthMapEnemies,
+                         static_cast<int>(std::size(kFifthMapEnemies)), &g_fifthMapImagesLoaded};
 const Stage kSixthMap = {"media\\sixthmap.txt", "media\\back100.PNG", "media\\wall500.PNG",
-                         "media\\enemy10.bmp", 5, 3, kSixthMapEnemies, 42, &g_sixthMapImagesLoaded};
+                         "media\\enemy10.bmp", 5, 3, kSixthMapEnemies,
+                         static_cast<int>(std::size(kSixthMapEnemies)), &g_sixthMapImagesLoaded};
 
 int* const kImagesLoadedFlags[] = {&g_firstMapImagesLoaded, &g_fourthMapImagesLoaded,
                                    &g_fifthMapImagesLoaded, &g_sixthMapImagesLoaded};

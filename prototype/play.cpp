@@ -58,7 +58,9 @@ void Play() {
   WallSegment* phitwall = nullptr;
   if (CollideFeetWithWalls(jikifeet, kFootCount, &phitland, &phitwall)) {
     if (phitland != nullptr) {
-      // A rising jump keeps its upward speed; anything else stops on the floor.
+      // The floor stops the horizontal speed and a fall; a rising jump keeps its
+      // upward speed, but only for the wall probe below: every contact then
+      // stops the player.
       g_playerVel.x = 0.0f;
       if (g_playerJumping == 1) {
         if (g_playerVel.y > 0.0f) g_playerVel.y = 0.0f;

@@ -83,6 +83,13 @@ TEST_F(PlayFrame, OnASlopeTheHeldImpulseIsTurnedAndTheWalkingPictureShows) {
   int frame = PlayerFrameIndex(log);
   EXPECT_GE(frame, kWalkFirstFrame);
   EXPECT_LT(frame, kWalkFirstFrame + kWalkFrameCount);
+  // A press on the slope: the held impulse turned, the press impulse straight up.
+  g_playerPos = kPlayerStart;
+  g_playerVel = {0.0f, 0.0f};
+  g_jumpKeyHeld = 0;
+  Frame({KEY_INPUT_Z});
+  EXPECT_EQ(g_playerVel.x, static_cast<float>(static_cast<double>(s) * 165.0));
+  EXPECT_EQ(g_playerVel.y, static_cast<float>(static_cast<double>(c) * -165.0) - 165.0f);
 }
 
 TEST_F(PlayFrame, APressInTheAirOnlySetsTheFlagAndTheNextLandingClearsIt) {
@@ -123,6 +130,48 @@ TEST_F(PlayFrame, FallingBesideAWallGoesOnButPointingIntoItDropsTheHorizontalSpe
   EXPECT_EQ(g_playerVel.x, 0.0f);
   EXPECT_EQ(g_playerVel.y, 108.5f);
   EXPECT_EQ(g_playerPos.x, 40.0f);
+}
+
+// Contacts with a steep wall: the probes run a second of travel from the foot
+// point, and a crossing drops the whole move and the horizontal speed.
+TEST_F(PlayFrame, SteepWallContacts) {
+  struct Case {
+    const char* what;
+    std::vector<WallSegment> walls;
+    Vec2 vel;
+    int jumpKeyHeld;
+    std::vector<int> keys;
+    Vec2 velAfter;
+  };
+  const Case cases[] = {
+      // A held jump must not climb the wall: the rise goes with the move.
+      {"jump held on a floor into the wall",
+       {kFlatFloor, Segment(52, 380, 52, 440)}, {0.0f, 0.0f}, 1, {KEY_INPUT_RIGHT, KEY_INPUT_Z},
+       {0.0f, 0.0f}},
+      // The wall reaches only from the feet to the floor: a probe from the
+      // centre would pass above it.
+      {"walking into a low wall at the feet",
+       {kFlatFloor, Segment(52, 415, 52, 440)}, {0.0f, 0.0f}, 0, {KEY_INPUT_RIGHT}, {0.0f, 0.0f}},
+      // The move is probed as the slope turned it: the held impulse leans into
+      // the wall.
+      {"jump held on a slope leaning into the wall",
+       {Segment(0, 420, 100, 450), Segment(52, 380, 52, 440)}, {0.0f, 0.0f}, 1, {KEY_INPUT_Z},
+       {0.0f, 0.0f}},
+      // No key: only the velocity probe crosses the wall.
+      {"flying into the wall with no key",
+       {Segment(52, 380, 52, 500)}, {50.0f, 100.0f}, 0, {}, {0.0f, 100.0f + 500.0f * 0.017f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetWalls(c.walls);
+    g_playerPos = kPlayerStart;
+    g_playerVel = c.vel;
+    g_jumpKeyHeld = c.jumpKeyHeld;
+    Frame(c.keys);
+    EXPECT_EQ(g_playerVel.x, c.velAfter.x);
+    EXPECT_EQ(g_playerVel.y, c.velAfter.y);
+    EXPECT_EQ(g_playerPos.x, kPlayerStart.x);
+  }
 }
 
 TEST_F(PlayFrame, LeftAndRightTogetherGiveNoMoveAndFaceRight) {
@@ -243,6 +292,18 @@ TEST_F(PlayFrame, FallingBelow550EndsTheGameWithLivesLeft) {
   g_playerVel = {0.0f, 0.0f};
   Frame({});  // 540.14: still in play
   EXPECT_EQ(g_gameState, GameState::Playing);
+  // The line itself is still in play; only a centre below it ends the game.
+  g_frameTime = 0.0f;
+  const struct {
+    float y;
+    GameState after;
+  } rows[] = {{550.0f, GameState::Playing}, {550.5f, GameState::GameOver}};
+  for (const auto& r : rows) {
+    g_gameState = GameState::Playing;
+    g_playerPos = {40.0f, r.y};
+    Frame({});
+    EXPECT_EQ(g_gameState, r.after) << r.y;
+  }
 }
 
 TEST_F(PlayFrame, AClearInTheFrameOfTheLastLifeShowsTheClearScreen) {

@@ -169,6 +169,25 @@ TEST_F(Screens, TheTimerAcrossTheClocksWrap) {
   }
 }
 
+// The loop plays the stage under both screens: the frame of play, then the
+// screen over it.
+TEST_F(Screens, TheStageGoesOnUnderBothScreens) {
+  for (GameState state : {GameState::GameOver, GameState::StageCleared}) {
+    g_gameState = state;
+    g_screenTimer = MaskedAdd(1000, 7000);
+    g_playerPos = {40.0f, 300.0f};
+    g_playerVel = {0.0f, 0.0f};
+    HeadlessClearLog();
+    RunStateFrame();
+    const std::vector<DrawCall>& log = HeadlessDrawLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].op, DrawOp::Graph);
+    EXPECT_EQ(log[0].handle, g_backgroundImage) << "the frame of play draws first";
+    EXPECT_EQ(g_playerVel.y, 500.0f * 0.017f) << "and moves the player";
+    EXPECT_EQ(g_gameState, state);
+  }
+}
+
 TEST_F(Screens, AClearUnderTheGameOverScreenReplacesIt) {
   // A shot still in flight defeats the last enemy while the game over shows.
   g_stageHooks = {SetUpFirstMapStage, UpdateEnemies, AllEnemiesDefeated};

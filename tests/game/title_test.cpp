@@ -97,6 +97,10 @@ TEST_F(Title, TheBonusCountsFromTheNextSetUp) {
   EXPECT_EQ(g_livesBonus, 65) << "the title never lowers it";
   Frame({KEY_INPUT_Q});
   EXPECT_EQ(g_lives, 71);
+  // Until a screen zeroes it, every set-up counts it: also the restart of a clear.
+  g_stageHooks.setUp();
+  EXPECT_EQ(g_lives, 71);
+  EXPECT_EQ(g_livesBonus, 65);
 }
 
 TEST_F(Title, TheOneKeyRestoresTheFirstStagesOperations) {
@@ -114,6 +118,46 @@ TEST_F(Title, AStageKeyAlreadyHeldWithItsLatchOpenStartsAtOnce) {
   Frame({KEY_INPUT_D});
   EXPECT_EQ(g_gameState, GameState::Playing);
   EXPECT_EQ(g_stageIndex, 2);
+}
+
+// The letter that a clear screen shows as the password, pressed on the title,
+// starts the stage it promises: the second stage after the first, the fourth
+// after the second.
+TEST_F(Title, TheClearScreensPasswordsStartTheStagesTheyName) {
+  const struct {
+    int clearedIndex;
+    int startedIndex;
+  } rows[] = {{0, 1}, {1, 3}};
+  // The letter keys of the keyboard that the platform knows.
+  const struct {
+    char letter;
+    int key;
+  } letterKeys[] = {{'q', KEY_INPUT_Q}, {'w', KEY_INPUT_W}, {'a', KEY_INPUT_A}, {'s', KEY_INPUT_S},
+                    {'d', KEY_INPUT_D}, {'z', KEY_INPUT_Z}, {'x', KEY_INPUT_X}, {'c', KEY_INPUT_C}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.clearedIndex);
+    g_stageIndex = r.clearedIndex;
+    g_gameState = GameState::StageCleared;
+    HeadlessSetClock(5000);
+    g_screenTimer = 5000;  // the text shows, the title not yet back
+    HeadlessClearLog();
+    StageClearScreen();
+    std::vector<std::string> texts = StringsOf(HeadlessDrawLog());
+    ASSERT_EQ(texts.size(), 1u);
+    ASSERT_GE(texts[0].size(), 2u);
+    EXPECT_EQ(texts[0][texts[0].size() - 2], ' ') << "the password stands alone at the end";
+    char letter = texts[0].back();
+    int key = -1;
+    for (const auto& lk : letterKeys)
+      if (lk.letter == letter) key = lk.key;
+    ASSERT_NE(key, -1) << "no key for the letter " << letter;
+
+    g_gameState = GameState::Title;
+    Frame({});  // every latch open
+    Frame({key});
+    EXPECT_EQ(g_gameState, GameState::Playing);
+    EXPECT_EQ(g_stageIndex, r.startedIndex);
+  }
 }
 
 TEST(TitleWithoutPicture, ThePromptStillShowsAndTheKeysWork) {

@@ -121,6 +121,13 @@ TEST_F(PlayerController, HeldZOnTheGroundHopsAlongTheSlope) {
   // Letting go clears the latch.
   Frame(false, false, false);
   EXPECT_EQ(g_jumpKeyHeld, 0);
+  // A press on the slope: the held impulse turned, the press impulse straight up.
+  g_playerPos = Vec2{50, 400};
+  g_playerVel = Vec2{0, 0};
+  Frame(false, false, true);
+  EXPECT_FLOAT_EQ(g_playerVel.x, 180.0f * std::sin(a));
+  EXPECT_FLOAT_EQ(g_playerVel.y, -180.0f * std::cos(a) - 180.0f);
+  EXPECT_EQ(g_playerJumping, 1);
 }
 
 TEST_F(PlayerController, PressInTheAirOnlySetsTheFlags) {
@@ -201,6 +208,45 @@ TEST_F(PlayerController, WalkingIntoAWallStopsWalkingAwayDoesNot) {
   Frame(false, false, true);
   EXPECT_EQ(g_playerVel.x, 0.0f);
   EXPECT_EQ(g_playerVel.y, -180.0f);
+}
+
+// Floor and steep wall together: either probe, a second of travel from the foot
+// point, crossing the wall drops the whole move, and the contact stops the player.
+TEST_F(PlayerController, SteepWallContactsOnAFloor) {
+  struct Case {
+    const char* what;
+    WallSegment wall;
+    Vec2 vel;
+    int jumping, jumpKeyHeld;
+    bool left, right, z;
+    Vec2 velAfter;
+  };
+  const Case cases[] = {
+      // A held jump must not climb the wall: the rise goes with the move.
+      {"jump held into the wall", kWallRight, {0, 0}, 0, 1, false, true, true, {0, 0}},
+      // The wall leans over the player: a rising jump keeps its upward speed for
+      // the velocity probe, which crosses the overhang; the move away does not.
+      {"rising jump under an overhang", Seg(60, 440, 40, 340), {0, -200}, 1, 0, true, false, false,
+       {0, 0}},
+      // The wall reaches only from the feet to the floor: a probe from the
+      // centre would pass above it.
+      {"walking into a low wall at the feet", Seg(60, 415, 60, 440), {0, 0}, 0, 0, false, true, false,
+       {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetWalls({kFlatFloor, c.wall});
+    g_playerPos = Vec2{50, 400};
+    g_playerVel = c.vel;
+    g_playerJumping = c.jumping;
+    g_jumpKeyHeld = c.jumpKeyHeld;
+    Frame(c.left, c.right, c.z);
+    EXPECT_EQ(g_playerVel.x, c.velAfter.x);
+    EXPECT_EQ(g_playerVel.y, c.velAfter.y);
+    EXPECT_EQ(g_playerPos.x, 50.0f);
+    EXPECT_EQ(g_playerPos.y, 400.0f);
+    EXPECT_EQ(g_playerJumping, 0);
+  }
 }
 
 TEST_F(PlayerController, WallTestUsesTheVelocityAsTheFloorLeftIt) {
