@@ -100,7 +100,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
 
 void ReleaseFiles() {
   for (OpenFile& file : g_files) file = OpenFile{};
-  g_hl.counters.openFiles = 0;
+  if (HeadlessCounters* n = Counters()) n->openFiles = 0;
 }
 
 }  // namespace plat
@@ -108,7 +108,7 @@ void ReleaseFiles() {
 using namespace plat;
 
 int FileRead_open(const char* path, int /*async*/) {
-  g_hl.counters.fileOpens += 1;
+  if (HeadlessCounters* n = Counters()) n->fileOpens += 1;
   const std::string resolved = ResolvePath(path);
   if (resolved.empty()) {
     Complain("file not found", path != nullptr ? path : "(null)");
@@ -124,7 +124,7 @@ int FileRead_open(const char* path, int /*async*/) {
     }
     file.used = true;
     file.position = 0;
-    g_hl.counters.openFiles += 1;
+    if (HeadlessCounters* n = Counters()) n->openFiles += 1;
     return i + 1;
   }
   Complain("too many open files", resolved);
@@ -183,6 +183,6 @@ int FileRead_close(int handle) {
   OpenFile* file = FindFile(handle);
   if (file == nullptr) return -1;
   *file = OpenFile{};
-  g_hl.counters.openFiles -= 1;
+  if (HeadlessCounters* n = Counters()) n->openFiles -= 1;
   return 0;
 }

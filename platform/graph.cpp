@@ -195,8 +195,16 @@ int NewGraph(int picture, SDL_Rect src) {
   g_rt.graphs.push_back(graph);
   g_rt.pictures[static_cast<size_t>(picture)].handles += 1;
   g_rt.liveGraphs += 1;
-  g_hl.counters.liveGraphs = g_rt.liveGraphs;
+  if (HeadlessCounters* n = Counters()) n->liveGraphs = g_rt.liveGraphs;
   return static_cast<int>(g_rt.graphs.size());
+}
+
+// The headless mode's record of a picture load, by the path as passed.
+void RecordLoad(const char* path) {
+  if (HeadlessCounters* n = Counters()) {
+    n->loadGraphCalls += 1;
+    g_hl.loadLog.emplace_back(path != nullptr ? path : "");
+  }
 }
 
 const Graph* FindGraph(int handle) {
@@ -233,7 +241,7 @@ void ReleaseGraphs() {
   g_rt.pictures.clear();
   g_rt.graphs.clear();
   g_rt.liveGraphs = 0;
-  g_hl.counters.liveGraphs = 0;
+  if (HeadlessCounters* n = Counters()) n->liveGraphs = 0;
 }
 
 }  // namespace plat
@@ -255,8 +263,7 @@ std::string HeadlessGraphPath(int handle) {
 }
 
 int LoadGraph(const char* path, int /*notUse3D*/) {
-  g_hl.counters.loadGraphCalls += 1;
-  g_hl.loadLog.emplace_back(path != nullptr ? path : "");
+  RecordLoad(path);
   if (!g_rt.initialised || path == nullptr) return -1;
   const int picture = AcquirePicture(path);
   if (picture < 0) return -1;
@@ -266,8 +273,7 @@ int LoadGraph(const char* path, int /*notUse3D*/) {
 
 int LoadDivGraph(const char* path, int allNum, int xNum, int yNum, int xSize, int ySize,
                  int* handles, int /*notUse3D*/) {
-  g_hl.counters.loadGraphCalls += 1;
-  g_hl.loadLog.emplace_back(path != nullptr ? path : "");
+  RecordLoad(path);
   if (!g_rt.initialised || path == nullptr || handles == nullptr) return -1;
   if (allNum < 1 || xNum < 1 || yNum < 1 || xSize < 1 || ySize < 1 ||
       static_cast<int64_t>(xNum) * yNum < allNum) {

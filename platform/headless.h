@@ -6,8 +6,10 @@
 // test; the clock is virtual; ScreenFlip does not wait; message boxes are only
 // recorded; every drawing call of a frame is logged with its arguments.
 //
-// Only tests include this header. HeadlessEnable must be called before
-// DxLib_Init; the shipped programs never call it, so they can never enter the mode.
+// The tests and the tools (the bot, the screenshot maker) include this header;
+// the two programs never do. HeadlessEnable must be called before DxLib_Init;
+// the programs never call it, so they can never enter the mode. Outside the
+// mode nothing is recorded: the logs stay empty and the counters at 0.
 #pragma once
 
 #include <cstdint>

@@ -104,6 +104,9 @@ extern int g_padBits;  // bits of the real controller, read by ProcessMessage
 
 // Appends a call to the draw log (headless mode only) and returns it to fill in.
 DrawCall* LogDraw(DrawOp op);
+// The counters of the headless mode, or nullptr outside it: a program that
+// never enters the mode keeps no records of its calls.
+inline HeadlessCounters* Counters() { return g_hl.active ? &g_hl.counters : nullptr; }
 
 // Reports a failure on stderr.
 void Complain(const char* what, const std::string& detail);

@@ -220,7 +220,7 @@ TextEntry* FindOrRender(const char* sjis, unsigned int color, unsigned int edgeC
     if (e.texture != nullptr && e.size == size && e.bold == bold && e.type == type && e.color == color &&
         e.edgeColor == edge && e.sjis == sjis) {
       e.lastUse = ++g_useClock;
-      g_hl.counters.textCacheHits += 1;
+      if (HeadlessCounters* n = Counters()) n->textCacheHits += 1;
       return &e;
     }
     if (e.texture == nullptr || (oldest->texture != nullptr && e.lastUse < oldest->lastUse)) oldest = &e;
@@ -243,7 +243,7 @@ TextEntry* FindOrRender(const char* sjis, unsigned int color, unsigned int edgeC
   oldest->width = w;
   oldest->height = h;
   oldest->lastUse = ++g_useClock;
-  g_hl.counters.textRasterised += 1;
+  if (HeadlessCounters* n = Counters()) n->textRasterised += 1;
   return oldest;
 }
 
