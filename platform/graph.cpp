@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "platform/internal.h"
 
@@ -15,9 +18,14 @@ constexpr double kPi = 3.14159265358979323846;
 // The transparent colour of pictures without an alpha channel.
 constexpr uint32_t kKeyColour = 0xFF00FFu;
 // The largest picture that is decoded, by side and by area: a larger one is
-// taken as corrupt rather than allocated (the programs' largest is 704 by 64).
+// taken as corrupt rather than allocated (at 4 bytes a pixel, 64 MB at most).
 constexpr uint32_t kMaxPictureSide = 16384;
 constexpr int64_t kMaxPicturePixels = 4096 * 4096;
+
+// The largest picture file that is read: the largest picture at 4 bytes a pixel,
+// with room for headers and a palette. A larger file is refused by its size
+// before it is read, so a huge file in a picture's place costs neither time nor memory.
+constexpr uint64_t kMaxPictureFileBytes = static_cast<uint64_t>(kMaxPicturePixels) * 4 + (1u << 16);
 
 bool SizeAllowed(int64_t width, int64_t height) {
   if (height < 0) height = -height;  // a top-down BMP
@@ -132,7 +140,7 @@ bool FileStamp(const std::string& path, int64_t* size, int64_t* time) {
 // The index of the picture of a file: a picture already decoded from the same
 // unchanged file is shared; else the file is read and decoded. -1 on failure.
 int AcquirePicture(const char* path) {
-  const std::string resolved = ResolvePath(path);
+  std::string resolved = ResolvePath(path);
   int64_t size = 0, time = 0;
   if (resolved.empty() || !FileStamp(resolved, &size, &time)) {
     Complain("picture not found", path);
@@ -147,9 +155,17 @@ int AcquirePicture(const char* path) {
     }
     if (p.resolvedPath == resolved && p.fileSize == size && p.fileTime == time) return static_cast<int>(i);
   }
+  if (static_cast<uint64_t>(size) > kMaxPictureFileBytes) {
+    Complain("picture too large", resolved + ": " + std::to_string(size) + " bytes");
+    return -1;
+  }
+  // The slot of the new picture is had first, so that storing it cannot fail
+  // once its surface and texture exist.
+  if (freeSlot < 0) g_rt.pictures.reserve(g_rt.pictures.size() + 1);
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(resolved, &bytes)) {
-    Complain("picture cannot be read", resolved);
+  std::string why;
+  if (!ReadWholeFile(resolved, kMaxPictureFileBytes, &bytes, &why)) {
+    Complain("picture cannot be read", resolved + ": " + why);
     return -1;
   }
   static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -176,14 +192,14 @@ int AcquirePicture(const char* path) {
   Picture picture;
   picture.surface = surface;
   picture.texture = texture;
-  picture.resolvedPath = resolved;
+  picture.resolvedPath = std::move(resolved);
   picture.fileSize = size;
   picture.fileTime = time;
   if (freeSlot >= 0) {
-    g_rt.pictures[static_cast<size_t>(freeSlot)] = picture;
+    g_rt.pictures[static_cast<size_t>(freeSlot)] = std::move(picture);
     return freeSlot;
   }
-  g_rt.pictures.push_back(picture);
+  g_rt.pictures.push_back(std::move(picture));
   return static_cast<int>(g_rt.pictures.size() - 1);
 }
 
@@ -197,6 +213,12 @@ int NewGraph(int picture, SDL_Rect src) {
   g_rt.liveGraphs += 1;
   if (HeadlessCounters* n = Counters()) n->liveGraphs = g_rt.liveGraphs;
   return static_cast<int>(g_rt.graphs.size());
+}
+
+// A load that could not have the memory it needs fails like any other; the
+// message itself allocates nothing.
+void ComplainOutOfMemory(const char* path) {
+  std::fprintf(stderr, "platform: picture cannot be loaded: out of memory: %s\n", path != nullptr ? path : "(null)");
 }
 
 // The headless mode's record of a picture load, by the path as passed.
@@ -262,17 +284,21 @@ std::string HeadlessGraphPath(int handle) {
   return g_rt.pictures[static_cast<size_t>(graph->picture)].resolvedPath;
 }
 
-int LoadGraph(const char* path, int /*notUse3D*/) {
+int LoadGraph(const char* path, int /*notUse3D*/) try {
   RecordLoad(path);
   if (!g_rt.initialised || path == nullptr) return -1;
   const int picture = AcquirePicture(path);
   if (picture < 0) return -1;
   const SDL_Surface* surface = g_rt.pictures[static_cast<size_t>(picture)].surface;
+  g_rt.graphs.reserve(g_rt.graphs.size() + 1);
   return NewGraph(picture, SDL_Rect{0, 0, surface->w, surface->h});
+} catch (const std::bad_alloc&) {
+  ComplainOutOfMemory(path);
+  return -1;
 }
 
 int LoadDivGraph(const char* path, int allNum, int xNum, int yNum, int xSize, int ySize,
-                 int* handles, int /*notUse3D*/) {
+                 int* handles, int /*notUse3D*/) try {
   RecordLoad(path);
   if (!g_rt.initialised || path == nullptr || handles == nullptr) return -1;
   if (allNum < 1 || xNum < 1 || yNum < 1 || xSize < 1 || ySize < 1 ||
@@ -287,11 +313,16 @@ int LoadDivGraph(const char* path, int allNum, int xNum, int yNum, int xSize, in
     Complain("division does not fit the picture", path);
     return -1;
   }
+  // Room for every frame first: either all handles are written or none.
+  g_rt.graphs.reserve(g_rt.graphs.size() + static_cast<size_t>(allNum));
   for (int i = 0; i < allNum; ++i) {
     const SDL_Rect src{(i % xNum) * xSize, (i / xNum) * ySize, xSize, ySize};
     handles[i] = NewGraph(picture, src);
   }
   return 0;
+} catch (const std::bad_alloc&) {
+  ComplainOutOfMemory(path);
+  return -1;
 }
 
 int DrawGraph(int x, int y, int handle, int transFlag) {

@@ -116,8 +116,11 @@ void Complain(const char* what, const std::string& detail);
 // directory, and a component that does not exist by its exact name is matched
 // ignoring ASCII case. Returns the path to open ("" when nothing matches).
 std::string ResolvePath(const char* path);
-// Reads a whole file; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes);
+// Reads a whole file of at most maxBytes. False when it is no regular file,
+// cannot be read, is larger than maxBytes (refused by its size before a byte is
+// read) or its buffer cannot be had; why then says which.
+bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>* bytes,
+                   std::string* why);
 
 // Shift-JIS to UTF-8; undecodable bytes become '?'.
 std::string SjisToUtf8(const char* sjis, size_t length);

@@ -157,7 +157,9 @@ int GetJoypadInputState(int inputType);
 // A picture is loaded whole (BMP through SDL, PNG through libpng). Pictures with
 // an alpha channel keep it; in pictures without one, the colour key magenta
 // (255, 0, 255) is the transparent colour. Drawing with the transparency flag
-// FALSE draws every pixel opaque, the key colour included.
+// FALSE draws every pixel opaque, the key colour included. A load fails (-1)
+// on a missing or corrupt file, on a file of more than 64 MB and 64 KB (refused
+// by its size, unread) and when memory runs out.
 
 // An image handle (>= 0), or -1 on a missing or corrupt file.
 int LoadGraph(const char* path, int notUse3D = FALSE);
@@ -223,7 +225,8 @@ int DrawString(int x, int y, const char* sjisText, unsigned int color, unsigned 
 // ---------------------------------------------------------------------------
 // Buffered reading of text files.
 
-// A file handle (nonzero), or 0 when the file cannot be opened. The whole file is
+// A file handle (nonzero), or 0 when the file cannot be opened, is larger than
+// 16 MB (refused by its size, unread) or memory runs out. The whole file is
 // read at once; async is unused (reading is always synchronous).
 int FileRead_open(const char* path, int async = FALSE);
 

@@ -113,7 +113,8 @@ bool LoadFontFile() {
     g_fontFile.path = FindFontPath();
     // The search is done once per process; fontconfig's own caches go now.
     FcFini();
-    if (g_fontFile.path.empty() || !ReadWholeFile(g_fontFile.path, &g_fontFile.bytes)) {
+    std::string why;
+    if (g_fontFile.path.empty() || !ReadWholeFile(g_fontFile.path, 256u << 20, &g_fontFile.bytes, &why)) {
       Complain("no font found", g_fontFile.path);
       g_fontFile.bytes.clear();
     }
