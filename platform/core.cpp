@@ -351,7 +351,6 @@ int DxLib_Init() {
     g_rt.shown = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
                                                 SDL_PIXELFORMAT_RGB888);
     if (g_rt.shown != nullptr) SDL_FillRect(g_rt.shown, nullptr, 0);
-    InitText(false);
     g_rt.initialised = true;
     return 0;
   }
@@ -360,7 +359,7 @@ int DxLib_Init() {
     Complain("no display", SDL_GetError());
     return -1;
   }
-  if (!CreateBackBuffer() || !OpenWindow() || !InitText(true)) {
+  if (!CreateBackBuffer() || !OpenWindow()) {
     ReleaseText();
     ReleaseRuntime();
     SDL_Quit();

@@ -28,6 +28,11 @@ bool HeadlessActive();
 // working directory. Empty: the working directory.
 void HeadlessSetFileRoot(const std::string& folder);
 
+// Text takes its font from this file instead of the one fontconfig finds; a
+// path that is missing or holds no font stands for a machine without a usable
+// font. Empty (the default, and after HeadlessEnable): fontconfig's font.
+void HeadlessSetFontFile(const std::string& path);
+
 // ---- Virtual clock -------------------------------------------------------
 // GetNowCount returns the virtual clock. It moves only by these calls and by
 // the step that every ScreenFlip adds.

@@ -93,6 +93,7 @@ struct HeadlessState {
   std::vector<MessageBoxRecord> messageBoxes;
   HeadlessCounters counters;
   std::vector<std::string> loadLog;
+  std::string fontFile;
 };
 
 extern Runtime g_rt;
@@ -141,7 +142,6 @@ const unsigned char* FindIconResource(int id, size_t* size);
 // Parts of the life cycle that live in other files.
 void ReleaseGraphs();
 void ReleaseFiles();
-bool InitText(bool requireFont);
 void ReleaseText();
 
 }  // namespace plat

@@ -70,7 +70,8 @@ int SetMainWindowText(const char* sjisText);
 int ChangeWindowMode(int windowed);
 
 // Opens the window and readies every other operation. Returns 0, or -1 on
-// failure (no display, no renderer, no font). In the headless mode it opens no
+// failure (no display, no renderer). The font is not needed here: text finds
+// it when it is first drawn or measured. In the headless mode it opens no
 // window and always succeeds. Calling it again before DxLib_End returns 0.
 int DxLib_Init();
 
@@ -203,7 +204,10 @@ constexpr int DX_FONTTYPE_NORMAL = 0;
 constexpr int DX_FONTTYPE_EDGE = 1;
 
 // The font is a Japanese-capable TrueType font found through fontconfig
-// (IPAGothic first). The edge type draws a 2-pixel outline in the edge colour
+// (IPAGothic first) when a text is first drawn or measured. Without a usable
+// font (none found, or one that cannot be read or opened) that is said once on
+// stderr, GetDrawStringWidth and DrawString return -1 and no text is drawn;
+// everything else goes on. The edge type draws a 2-pixel outline in the edge colour
 // around the letters; the text's line box then grows by 2 pixels on every side.
 int SetFontSize(int size);             // pixel size of the font (1 to 512 used); returns 0
 int SetFontThickness(int thickness);   // 0 to 9, bold from 7 on; returns 0
