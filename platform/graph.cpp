@@ -247,6 +247,47 @@ bool OffScreen(int64_t left, int64_t top, int64_t width, int64_t height) {
   return left + width <= 0 || top + height <= 0 || left >= kScreenWidth || top >= kScreenHeight;
 }
 
+// Lines reach the renderer with their ends within this many pixels of the
+// screen, where its own int and float arithmetic is exact. A line that reaches
+// farther is clipped to that box first, in double precision; thick lines are
+// at most this wide, which covers the screen many times over.
+constexpr double kLineReach = 16384.0;
+
+bool WithinLineReach(int64_t x, int64_t y) {
+  return x >= -kLineReach && x <= kScreenWidth + kLineReach && y >= -kLineReach &&
+         y <= kScreenHeight + kLineReach;
+}
+
+// Clips the segment from (x1, y1) to (x2, y2) to the box of kLineReach around
+// the screen (Liang-Barsky). False when no part of it lies inside.
+bool ClipToLineReach(double* x1, double* y1, double* x2, double* y2) {
+  const double dx = *x2 - *x1;
+  const double dy = *y2 - *y1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {*x1 + kLineReach, kScreenWidth + kLineReach - *x1, *y1 + kLineReach,
+                       kScreenHeight + kLineReach - *y1};
+  double enter = 0.0, leave = 1.0;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;  // parallel to this edge and outside it
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) {
+      enter = std::max(enter, t);
+    } else {
+      leave = std::min(leave, t);
+    }
+    if (enter > leave) return false;
+  }
+  const double ox = *x1, oy = *y1;
+  *x1 = ox + enter * dx;
+  *y1 = oy + enter * dy;
+  *x2 = ox + leave * dx;
+  *y2 = oy + leave * dy;
+  return true;
+}
+
 SDL_Texture* PrepareTexture(const Graph& graph, int transFlag) {
   SDL_Texture* texture = g_rt.pictures[static_cast<size_t>(graph.picture)].texture;
   SDL_SetTextureBlendMode(texture, transFlag != FALSE ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
@@ -388,23 +429,35 @@ int DrawLine(int x1, int y1, int x2, int y2, unsigned int color, int thickness) 
   }
   if (g_rt.backRenderer == nullptr) return -1;
   SetDrawColour(color);
+  // The ends in double precision, within the reach of the screen.
+  double ax = x1, ay = y1, bx = x2, by = y2;
+  const bool clipped = !WithinLineReach(x1, y1) || !WithinLineReach(x2, y2);
+  if (clipped && !ClipToLineReach(&ax, &ay, &bx, &by)) return 0;
   if (thickness <= 1 || (x1 == x2 && y1 == y2)) {
-    SDL_RenderDrawLine(g_rt.backRenderer, x1, y1, x2, y2);
+    if (clipped) {
+      SDL_RenderDrawLine(g_rt.backRenderer, static_cast<int>(std::lround(ax)), static_cast<int>(std::lround(ay)),
+                         static_cast<int>(std::lround(bx)), static_cast<int>(std::lround(by)));
+    } else {
+      SDL_RenderDrawLine(g_rt.backRenderer, x1, y1, x2, y2);
+    }
     return 0;
   }
-  // A thick line is a rectangle around the segment, thickness pixels across.
-  const double dx = x2 - x1;
-  const double dy = y2 - y1;
+  // A thick line is a rectangle around the segment, thickness pixels across;
+  // its direction comes from the ends as passed.
+  const double dx = static_cast<double>(x2) - x1;
+  const double dy = static_cast<double>(y2) - y1;
   const double length = std::sqrt(dx * dx + dy * dy);
-  const float nx = static_cast<float>(-dy / length * thickness / 2.0);
-  const float ny = static_cast<float>(dx / length * thickness / 2.0);
+  const double half = std::min(static_cast<double>(thickness), kLineReach) / 2.0;
+  const float nx = static_cast<float>(-dy / length * half);
+  const float ny = static_cast<float>(dx / length * half);
   const SDL_Color c{static_cast<Uint8>((color >> 16) & 0xFF), static_cast<Uint8>((color >> 8) & 0xFF),
                     static_cast<Uint8>(color & 0xFF), 255};
-  const float ax = x1 + 0.5f, ay = y1 + 0.5f, bx = x2 + 0.5f, by = y2 + 0.5f;
-  const SDL_Vertex v[4] = {{{ax + nx, ay + ny}, c, {0, 0}},
-                           {{ax - nx, ay - ny}, c, {0, 0}},
-                           {{bx - nx, by - ny}, c, {0, 0}},
-                           {{bx + nx, by + ny}, c, {0, 0}}};
+  const float fx1 = static_cast<float>(ax) + 0.5f, fy1 = static_cast<float>(ay) + 0.5f;
+  const float fx2 = static_cast<float>(bx) + 0.5f, fy2 = static_cast<float>(by) + 0.5f;
+  const SDL_Vertex v[4] = {{{fx1 + nx, fy1 + ny}, c, {0, 0}},
+                           {{fx1 - nx, fy1 - ny}, c, {0, 0}},
+                           {{fx2 - nx, fy2 - ny}, c, {0, 0}},
+                           {{fx2 + nx, fy2 + ny}, c, {0, 0}}};
   const int indices[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(g_rt.backRenderer, nullptr, v, 4, indices, 6);
   return 0;
