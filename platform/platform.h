@@ -189,7 +189,9 @@ int DrawRotaGraph(int x, int y, double scale, double angle, int handle, int tran
 // literal value is drawn as those bytes say, so 0xffff draws as (0, 255, 255).
 unsigned int GetColor(int red, int green, int blue);
 
-// A line from (x1, y1) to (x2, y2), thickness pixels wide. Returns 0.
+// A line from (x1, y1) to (x2, y2), thickness pixels wide (at most 16384).
+// The ends may lie anywhere in the int range: the part that crosses the
+// screen is drawn. Returns 0.
 int DrawLine(int x1, int y1, int x2, int y2, unsigned int color, int thickness = 1);
 
 // A circle of radius r around (x, y): filled when fillFlag is nonzero, else an
