@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const std::string folder = argv[1];  // holds pic.bmp and map.txt
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);  // no GL driver to load (and leak)
   SetMainWindowText("probe");
   ChangeWindowMode(TRUE);
   const int init = DxLib_Init();

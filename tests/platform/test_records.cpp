@@ -10,7 +10,11 @@ TEST(Records, ProgramOutsideTheHeadlessModeKeepsNone) {
   const std::string dir = MakeTempFolder();
   WriteBmp(dir + "/pic.bmp", SolidPicture(2, 1, 0xFF102030u));
   WriteBytes(dir + "/map.txt", "1,2,3,4\r\n");
-  const std::string command = std::string(RECORDS_PROBE) + " " + dir + " 2>/dev/null";
+  // The probe runs SDL for real, whose system libraries (device and driver
+  // modules loaded at run time) leak at exit in the sanitizer build; leaks are
+  // not what it checks.
+  const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" " + std::string(RECORDS_PROBE) + " " +
+                              dir + " 2>/dev/null";
   std::FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string out;
