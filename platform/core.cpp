@@ -448,7 +448,7 @@ int RegisterIconResource(int id, const unsigned char* icoBytes, std::size_t size
 }
 
 int SetWindowIconID(int id) {
-  g_hl.counters.iconId = id;
+  if (HeadlessCounters* n = Counters()) n->iconId = id;
   size_t size = 0;
   if (FindIconResource(id, &size) == nullptr) {
     Complain("no icon resource", std::to_string(id));
@@ -461,7 +461,7 @@ int SetWindowIconID(int id) {
 
 int SetMainWindowText(const char* sjisText) {
   if (sjisText == nullptr) return -1;
-  g_hl.counters.caption = sjisText;
+  if (HeadlessCounters* n = Counters()) n->caption = sjisText;
   g_settings.captionUtf8 = SjisToUtf8(sjisText, std::strlen(sjisText));
   g_settings.captionSet = true;
   if (g_rt.window != nullptr) SDL_SetWindowTitle(g_rt.window, g_settings.captionUtf8.c_str());
@@ -469,14 +469,16 @@ int SetMainWindowText(const char* sjisText) {
 }
 
 int ChangeWindowMode(int windowed) {
-  g_hl.counters.windowModeCalls += 1;
-  g_hl.counters.windowed = windowed;
+  if (HeadlessCounters* n = Counters()) {
+    n->windowModeCalls += 1;
+    n->windowed = windowed;
+  }
   g_settings.windowed = windowed;
   return 0;
 }
 
 int DxLib_Init() {
-  g_hl.counters.initCalls += 1;
+  if (HeadlessCounters* n = Counters()) n->initCalls += 1;
   if (g_rt.initialised) return 0;
   g_rt = Runtime{};
   g_rt.headless = g_hl.active;
@@ -493,7 +495,6 @@ int DxLib_Init() {
     g_rt.shown = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
                                                 SDL_PIXELFORMAT_RGB888);
     if (g_rt.shown != nullptr) SDL_FillRect(g_rt.shown, nullptr, 0);
-    InitText(false);
     g_rt.initialised = true;
     return 0;
   }
@@ -507,7 +508,7 @@ int DxLib_Init() {
     SDL_Quit();
     return -1;
   }
-  if (!CreateBackBuffer() || !OpenWindow() || !InitText(true)) {
+  if (!CreateBackBuffer() || !OpenWindow()) {
     ReleaseText();
     ReleaseRuntime();
     SDL_Quit();
@@ -519,7 +520,7 @@ int DxLib_Init() {
 }
 
 int DxLib_End() {
-  g_hl.counters.endCalls += 1;
+  if (HeadlessCounters* n = Counters()) n->endCalls += 1;
   if (!g_rt.initialised) return 0;
   const bool headless = g_rt.headless;
   ReleaseGraphs();
@@ -547,7 +548,7 @@ int ClearDrawScreen() {
 
 int ScreenFlip() {
   if (!g_rt.initialised) return -1;
-  g_hl.counters.flips += 1;
+  if (HeadlessCounters* n = Counters()) n->flips += 1;
   SDL_RenderFlush(g_rt.backRenderer);
   if (g_rt.headless) {
     LogDraw(DrawOp::Flip);

@@ -4,13 +4,20 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "platform/internal.h"
 
 namespace plat {
 namespace {
+
+// The largest text file that is opened: far beyond any map (a few KB), so that
+// a huge file in a map's place is refused by its size before it is read.
+constexpr uint64_t kMaxTextFileBytes = 16u << 20;
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -84,31 +91,59 @@ std::string ResolvePath(const char* path) {
   return Exists(resolved) ? resolved : "";
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
+bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>* bytes,
+                   std::string* why) {
   bytes->clear();
-  uint8_t chunk[65536];
-  size_t n = 0;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
-  const bool ok = std::ferror(f) == 0;
-  std::fclose(f);
-  return ok;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    *why = "not a file";
+    return false;
+  }
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    *why = "too large (" + std::to_string(st.st_size) + " bytes, at most " + std::to_string(maxBytes) + ")";
+    return false;
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (f == nullptr) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  try {
+    bytes->reserve(static_cast<size_t>(st.st_size));
+    // Read on to the real end: the file may have changed since stat, but never past the cap.
+    uint8_t chunk[65536];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) {
+      if (bytes->size() + n > maxBytes) {
+        *why = "too large (grew past " + std::to_string(maxBytes) + " bytes)";
+        bytes->clear();
+        return false;
+      }
+      bytes->insert(bytes->end(), chunk, chunk + n);
+    }
+  } catch (const std::bad_alloc&) {
+    *why = "out of memory";
+    std::vector<uint8_t>().swap(*bytes);
+    return false;
+  }
+  if (std::ferror(f.get()) != 0) {
+    *why = "read error";
+    return false;
+  }
+  return true;
 }
 
 void ReleaseFiles() {
   for (OpenFile& file : g_files) file = OpenFile{};
-  g_hl.counters.openFiles = 0;
+  if (HeadlessCounters* n = Counters()) n->openFiles = 0;
 }
 
 }  // namespace plat
 
 using namespace plat;
 
-int FileRead_open(const char* path, int /*async*/) {
-  g_hl.counters.fileOpens += 1;
+int FileRead_open(const char* path, int /*async*/) try {
+  if (HeadlessCounters* n = Counters()) n->fileOpens += 1;
   const std::string resolved = ResolvePath(path);
   if (resolved.empty()) {
     Complain("file not found", path != nullptr ? path : "(null)");
@@ -117,17 +152,22 @@ int FileRead_open(const char* path, int /*async*/) {
   for (int i = 0; i < kMaxOpenFiles; ++i) {
     OpenFile& file = g_files[static_cast<size_t>(i)];
     if (file.used) continue;
-    if (!ReadWholeFile(resolved, &file.bytes)) {
-      Complain("file cannot be read", resolved);
+    std::string why;
+    if (!ReadWholeFile(resolved, kMaxTextFileBytes, &file.bytes, &why)) {
+      Complain("file cannot be read", resolved + ": " + why);
       file = OpenFile{};
       return 0;
     }
     file.used = true;
     file.position = 0;
-    g_hl.counters.openFiles += 1;
+    if (HeadlessCounters* n = Counters()) n->openFiles += 1;
     return i + 1;
   }
   Complain("too many open files", resolved);
+  return 0;
+} catch (const std::bad_alloc&) {
+  // Only the small strings of the path can fail here; the file table is untouched.
+  std::fputs("platform: file cannot be opened: out of memory\n", stderr);
   return 0;
 }
 
@@ -183,6 +223,6 @@ int FileRead_close(int handle) {
   OpenFile* file = FindFile(handle);
   if (file == nullptr) return -1;
   *file = OpenFile{};
-  g_hl.counters.openFiles -= 1;
+  if (HeadlessCounters* n = Counters()) n->openFiles -= 1;
   return 0;
 }

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "platform/internal.h"
 
@@ -15,9 +18,14 @@ constexpr double kPi = 3.14159265358979323846;
 // The transparent colour of pictures without an alpha channel.
 constexpr uint32_t kKeyColour = 0xFF00FFu;
 // The largest picture that is decoded, by side and by area: a larger one is
-// taken as corrupt rather than allocated (the programs' largest is 704 by 64).
+// taken as corrupt rather than allocated (at 4 bytes a pixel, 64 MB at most).
 constexpr uint32_t kMaxPictureSide = 16384;
 constexpr int64_t kMaxPicturePixels = 4096 * 4096;
+
+// The largest picture file that is read: the largest picture at 4 bytes a pixel,
+// with room for headers and a palette. A larger file is refused by its size
+// before it is read, so a huge file in a picture's place costs neither time nor memory.
+constexpr uint64_t kMaxPictureFileBytes = static_cast<uint64_t>(kMaxPicturePixels) * 4 + (1u << 16);
 
 bool SizeAllowed(int64_t width, int64_t height) {
   if (height < 0) height = -height;  // a top-down BMP
@@ -132,7 +140,7 @@ bool FileStamp(const std::string& path, int64_t* size, int64_t* time) {
 // The index of the picture of a file: a picture already decoded from the same
 // unchanged file is shared; else the file is read and decoded. -1 on failure.
 int AcquirePicture(const char* path) {
-  const std::string resolved = ResolvePath(path);
+  std::string resolved = ResolvePath(path);
   int64_t size = 0, time = 0;
   if (resolved.empty() || !FileStamp(resolved, &size, &time)) {
     Complain("picture not found", path);
@@ -147,9 +155,17 @@ int AcquirePicture(const char* path) {
     }
     if (p.resolvedPath == resolved && p.fileSize == size && p.fileTime == time) return static_cast<int>(i);
   }
+  if (static_cast<uint64_t>(size) > kMaxPictureFileBytes) {
+    Complain("picture too large", resolved + ": " + std::to_string(size) + " bytes");
+    return -1;
+  }
+  // The slot of the new picture is had first, so that storing it cannot fail
+  // once its surface and texture exist.
+  if (freeSlot < 0) g_rt.pictures.reserve(g_rt.pictures.size() + 1);
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(resolved, &bytes)) {
-    Complain("picture cannot be read", resolved);
+  std::string why;
+  if (!ReadWholeFile(resolved, kMaxPictureFileBytes, &bytes, &why)) {
+    Complain("picture cannot be read", resolved + ": " + why);
     return -1;
   }
   static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -176,14 +192,14 @@ int AcquirePicture(const char* path) {
   Picture picture;
   picture.surface = surface;
   picture.texture = texture;
-  picture.resolvedPath = resolved;
+  picture.resolvedPath = std::move(resolved);
   picture.fileSize = size;
   picture.fileTime = time;
   if (freeSlot >= 0) {
-    g_rt.pictures[static_cast<size_t>(freeSlot)] = picture;
+    g_rt.pictures[static_cast<size_t>(freeSlot)] = std::move(picture);
     return freeSlot;
   }
-  g_rt.pictures.push_back(picture);
+  g_rt.pictures.push_back(std::move(picture));
   return static_cast<int>(g_rt.pictures.size() - 1);
 }
 
@@ -195,8 +211,22 @@ int NewGraph(int picture, SDL_Rect src) {
   g_rt.graphs.push_back(graph);
   g_rt.pictures[static_cast<size_t>(picture)].handles += 1;
   g_rt.liveGraphs += 1;
-  g_hl.counters.liveGraphs = g_rt.liveGraphs;
+  if (HeadlessCounters* n = Counters()) n->liveGraphs = g_rt.liveGraphs;
   return static_cast<int>(g_rt.graphs.size());
+}
+
+// A load that could not have the memory it needs fails like any other; the
+// message itself allocates nothing.
+void ComplainOutOfMemory(const char* path) {
+  std::fprintf(stderr, "platform: picture cannot be loaded: out of memory: %s\n", path != nullptr ? path : "(null)");
+}
+
+// The headless mode's record of a picture load, by the path as passed.
+void RecordLoad(const char* path) {
+  if (HeadlessCounters* n = Counters()) {
+    n->loadGraphCalls += 1;
+    g_hl.loadLog.emplace_back(path != nullptr ? path : "");
+  }
 }
 
 const Graph* FindGraph(int handle) {
@@ -217,6 +247,47 @@ bool OffScreen(int64_t left, int64_t top, int64_t width, int64_t height) {
   return left + width <= 0 || top + height <= 0 || left >= kScreenWidth || top >= kScreenHeight;
 }
 
+// Lines reach the renderer with their ends within this many pixels of the
+// screen, where its own int and float arithmetic is exact. A line that reaches
+// farther is clipped to that box first, in double precision; thick lines are
+// at most this wide, which covers the screen many times over.
+constexpr double kLineReach = 16384.0;
+
+bool WithinLineReach(int64_t x, int64_t y) {
+  return x >= -kLineReach && x <= kScreenWidth + kLineReach && y >= -kLineReach &&
+         y <= kScreenHeight + kLineReach;
+}
+
+// Clips the segment from (x1, y1) to (x2, y2) to the box of kLineReach around
+// the screen (Liang-Barsky). False when no part of it lies inside.
+bool ClipToLineReach(double* x1, double* y1, double* x2, double* y2) {
+  const double dx = *x2 - *x1;
+  const double dy = *y2 - *y1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {*x1 + kLineReach, kScreenWidth + kLineReach - *x1, *y1 + kLineReach,
+                       kScreenHeight + kLineReach - *y1};
+  double enter = 0.0, leave = 1.0;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;  // parallel to this edge and outside it
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) {
+      enter = std::max(enter, t);
+    } else {
+      leave = std::min(leave, t);
+    }
+    if (enter > leave) return false;
+  }
+  const double ox = *x1, oy = *y1;
+  *x1 = ox + enter * dx;
+  *y1 = oy + enter * dy;
+  *x2 = ox + leave * dx;
+  *y2 = oy + leave * dy;
+  return true;
+}
+
 SDL_Texture* PrepareTexture(const Graph& graph, int transFlag) {
   SDL_Texture* texture = g_rt.pictures[static_cast<size_t>(graph.picture)].texture;
   SDL_SetTextureBlendMode(texture, transFlag != FALSE ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
@@ -233,7 +304,7 @@ void ReleaseGraphs() {
   g_rt.pictures.clear();
   g_rt.graphs.clear();
   g_rt.liveGraphs = 0;
-  g_hl.counters.liveGraphs = 0;
+  if (HeadlessCounters* n = Counters()) n->liveGraphs = 0;
 }
 
 }  // namespace plat
@@ -254,20 +325,22 @@ std::string HeadlessGraphPath(int handle) {
   return g_rt.pictures[static_cast<size_t>(graph->picture)].resolvedPath;
 }
 
-int LoadGraph(const char* path, int /*notUse3D*/) {
-  g_hl.counters.loadGraphCalls += 1;
-  g_hl.loadLog.emplace_back(path != nullptr ? path : "");
+int LoadGraph(const char* path, int /*notUse3D*/) try {
+  RecordLoad(path);
   if (!g_rt.initialised || path == nullptr) return -1;
   const int picture = AcquirePicture(path);
   if (picture < 0) return -1;
   const SDL_Surface* surface = g_rt.pictures[static_cast<size_t>(picture)].surface;
+  g_rt.graphs.reserve(g_rt.graphs.size() + 1);
   return NewGraph(picture, SDL_Rect{0, 0, surface->w, surface->h});
+} catch (const std::bad_alloc&) {
+  ComplainOutOfMemory(path);
+  return -1;
 }
 
 int LoadDivGraph(const char* path, int allNum, int xNum, int yNum, int xSize, int ySize,
-                 int* handles, int /*notUse3D*/) {
-  g_hl.counters.loadGraphCalls += 1;
-  g_hl.loadLog.emplace_back(path != nullptr ? path : "");
+                 int* handles, int /*notUse3D*/) try {
+  RecordLoad(path);
   if (!g_rt.initialised || path == nullptr || handles == nullptr) return -1;
   if (allNum < 1 || xNum < 1 || yNum < 1 || xSize < 1 || ySize < 1 ||
       static_cast<int64_t>(xNum) * yNum < allNum) {
@@ -281,11 +354,16 @@ int LoadDivGraph(const char* path, int allNum, int xNum, int yNum, int xSize, in
     Complain("division does not fit the picture", path);
     return -1;
   }
+  // Room for every frame first: either all handles are written or none.
+  g_rt.graphs.reserve(g_rt.graphs.size() + static_cast<size_t>(allNum));
   for (int i = 0; i < allNum; ++i) {
     const SDL_Rect src{(i % xNum) * xSize, (i / xNum) * ySize, xSize, ySize};
     handles[i] = NewGraph(picture, src);
   }
   return 0;
+} catch (const std::bad_alloc&) {
+  ComplainOutOfMemory(path);
+  return -1;
 }
 
 int DrawGraph(int x, int y, int handle, int transFlag) {
@@ -351,23 +429,35 @@ int DrawLine(int x1, int y1, int x2, int y2, unsigned int color, int thickness) 
   }
   if (g_rt.backRenderer == nullptr) return -1;
   SetDrawColour(color);
+  // The ends in double precision, within the reach of the screen.
+  double ax = x1, ay = y1, bx = x2, by = y2;
+  const bool clipped = !WithinLineReach(x1, y1) || !WithinLineReach(x2, y2);
+  if (clipped && !ClipToLineReach(&ax, &ay, &bx, &by)) return 0;
   if (thickness <= 1 || (x1 == x2 && y1 == y2)) {
-    SDL_RenderDrawLine(g_rt.backRenderer, x1, y1, x2, y2);
+    if (clipped) {
+      SDL_RenderDrawLine(g_rt.backRenderer, static_cast<int>(std::lround(ax)), static_cast<int>(std::lround(ay)),
+                         static_cast<int>(std::lround(bx)), static_cast<int>(std::lround(by)));
+    } else {
+      SDL_RenderDrawLine(g_rt.backRenderer, x1, y1, x2, y2);
+    }
     return 0;
   }
-  // A thick line is a rectangle around the segment, thickness pixels across.
-  const double dx = x2 - x1;
-  const double dy = y2 - y1;
+  // A thick line is a rectangle around the segment, thickness pixels across;
+  // its direction comes from the ends as passed.
+  const double dx = static_cast<double>(x2) - x1;
+  const double dy = static_cast<double>(y2) - y1;
   const double length = std::sqrt(dx * dx + dy * dy);
-  const float nx = static_cast<float>(-dy / length * thickness / 2.0);
-  const float ny = static_cast<float>(dx / length * thickness / 2.0);
+  const double half = std::min(static_cast<double>(thickness), kLineReach) / 2.0;
+  const float nx = static_cast<float>(-dy / length * half);
+  const float ny = static_cast<float>(dx / length * half);
   const SDL_Color c{static_cast<Uint8>((color >> 16) & 0xFF), static_cast<Uint8>((color >> 8) & 0xFF),
                     static_cast<Uint8>(color & 0xFF), 255};
-  const float ax = x1 + 0.5f, ay = y1 + 0.5f, bx = x2 + 0.5f, by = y2 + 0.5f;
-  const SDL_Vertex v[4] = {{{ax + nx, ay + ny}, c, {0, 0}},
-                           {{ax - nx, ay - ny}, c, {0, 0}},
-                           {{bx - nx, by - ny}, c, {0, 0}},
-                           {{bx + nx, by + ny}, c, {0, 0}}};
+  const float fx1 = static_cast<float>(ax) + 0.5f, fy1 = static_cast<float>(ay) + 0.5f;
+  const float fx2 = static_cast<float>(bx) + 0.5f, fy2 = static_cast<float>(by) + 0.5f;
+  const SDL_Vertex v[4] = {{{fx1 + nx, fy1 + ny}, c, {0, 0}},
+                           {{fx1 - nx, fy1 - ny}, c, {0, 0}},
+                           {{fx2 - nx, fy2 - ny}, c, {0, 0}},
+                           {{fx2 + nx, fy2 + ny}, c, {0, 0}}};
   const int indices[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(g_rt.backRenderer, nullptr, v, 4, indices, 6);
   return 0;

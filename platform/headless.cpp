@@ -28,6 +28,8 @@ bool HeadlessActive() { return g_hl.active; }
 
 void HeadlessSetFileRoot(const std::string& folder) { g_hl.fileRoot = folder; }
 
+void HeadlessSetFontFile(const std::string& path) { g_hl.fontFile = path; }
+
 void HeadlessSetClock(int32_t ms) { g_hl.clock = static_cast<uint32_t>(ms); }
 void HeadlessAdvanceClock(int32_t ms) { g_hl.clock += static_cast<uint32_t>(ms); }
 void HeadlessSetClockStep(int32_t msPerFlip) { g_hl.clockStep = static_cast<uint32_t>(msPerFlip); }

@@ -6,8 +6,10 @@
 // test; the clock is virtual; ScreenFlip does not wait; message boxes are only
 // recorded; every drawing call of a frame is logged with its arguments.
 //
-// Only tests include this header. HeadlessEnable must be called before
-// DxLib_Init; the shipped programs never call it, so they can never enter the mode.
+// The tests and the tools (the bot, the screenshot maker) include this header;
+// the two programs never do. HeadlessEnable must be called before DxLib_Init;
+// the programs never call it, so they can never enter the mode. Outside the
+// mode nothing is recorded: the logs stay empty and the counters at 0.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,11 @@ bool HeadlessActive();
 // Relative paths ("media\\x.bmp") resolve against this folder instead of the
 // working directory. Empty: the working directory.
 void HeadlessSetFileRoot(const std::string& folder);
+
+// Text takes its font from this file instead of the one fontconfig finds; a
+// path that is missing or holds no font stands for a machine without a usable
+// font. Empty (the default, and after HeadlessEnable): fontconfig's font.
+void HeadlessSetFontFile(const std::string& path);
 
 // ---- Virtual clock -------------------------------------------------------
 // GetNowCount returns the virtual clock. It moves only by these calls and by

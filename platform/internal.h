@@ -93,6 +93,7 @@ struct HeadlessState {
   std::vector<MessageBoxRecord> messageBoxes;
   HeadlessCounters counters;
   std::vector<std::string> loadLog;
+  std::string fontFile;
 };
 
 extern Runtime g_rt;
@@ -104,6 +105,9 @@ extern int g_padBits;  // bits of the real controller, read by ProcessMessage
 
 // Appends a call to the draw log (headless mode only) and returns it to fill in.
 DrawCall* LogDraw(DrawOp op);
+// The counters of the headless mode, or nullptr outside it: a program that
+// never enters the mode keeps no records of its calls.
+inline HeadlessCounters* Counters() { return g_hl.active ? &g_hl.counters : nullptr; }
 
 // Reports a failure on stderr.
 void Complain(const char* what, const std::string& detail);
@@ -113,8 +117,11 @@ void Complain(const char* what, const std::string& detail);
 // directory, and a component that does not exist by its exact name is matched
 // ignoring ASCII case. Returns the path to open ("" when nothing matches).
 std::string ResolvePath(const char* path);
-// Reads a whole file; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes);
+// Reads a whole file of at most maxBytes. False when it is no regular file,
+// cannot be read, is larger than maxBytes (refused by its size before a byte is
+// read) or its buffer cannot be had; why then says which.
+bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>* bytes,
+                   std::string* why);
 
 // Shift-JIS to UTF-8; undecodable bytes become '?'.
 std::string SjisToUtf8(const char* sjis, size_t length);
@@ -135,7 +142,6 @@ const unsigned char* FindIconResource(int id, size_t* size);
 // Parts of the life cycle that live in other files.
 void ReleaseGraphs();
 void ReleaseFiles();
-bool InitText(bool requireFont);
 void ReleaseText();
 
 }  // namespace plat

@@ -75,7 +75,8 @@ int SetMainWindowText(const char* sjisText);
 int ChangeWindowMode(int windowed);
 
 // Opens the window and readies every other operation. Returns 0, or -1 on
-// failure (no display, no renderer, no font). In the headless mode it opens no
+// failure (no display, no renderer). The font is not needed here: text finds
+// it when it is first drawn or measured. In the headless mode it opens no
 // window and always succeeds. Calling it again before DxLib_End returns 0.
 // A window that nobody can see counts as no display: when SDL falls back to its
 // offscreen or dummy video driver without SDL_VIDEODRIVER naming it, one line on
@@ -165,7 +166,9 @@ int GetJoypadInputState(int inputType);
 // A picture is loaded whole (BMP through SDL, PNG through libpng). Pictures with
 // an alpha channel keep it; in pictures without one, the colour key magenta
 // (255, 0, 255) is the transparent colour. Drawing with the transparency flag
-// FALSE draws every pixel opaque, the key colour included.
+// FALSE draws every pixel opaque, the key colour included. A load fails (-1)
+// on a missing or corrupt file, on a file of more than 64 MB and 64 KB (refused
+// by its size, unread) and when memory runs out.
 
 // An image handle (>= 0), or -1 on a missing or corrupt file.
 int LoadGraph(const char* path, int notUse3D = FALSE);
@@ -194,7 +197,9 @@ int DrawRotaGraph(int x, int y, double scale, double angle, int handle, int tran
 // literal value is drawn as those bytes say, so 0xffff draws as (0, 255, 255).
 unsigned int GetColor(int red, int green, int blue);
 
-// A line from (x1, y1) to (x2, y2), thickness pixels wide. Returns 0.
+// A line from (x1, y1) to (x2, y2), thickness pixels wide (at most 16384).
+// The ends may lie anywhere in the int range: the part that crosses the
+// screen is drawn. Returns 0.
 int DrawLine(int x1, int y1, int x2, int y2, unsigned int color, int thickness = 1);
 
 // A circle of radius r around (x, y): filled when fillFlag is nonzero, else an
@@ -209,7 +214,10 @@ constexpr int DX_FONTTYPE_NORMAL = 0;
 constexpr int DX_FONTTYPE_EDGE = 1;
 
 // The font is a Japanese-capable TrueType font found through fontconfig
-// (IPAGothic first). The edge type draws a 2-pixel outline in the edge colour
+// (IPAGothic first) when a text is first drawn or measured. Without a usable
+// font (none found, or one that cannot be read or opened) that is said once on
+// stderr, GetDrawStringWidth and DrawString return -1 and no text is drawn;
+// everything else goes on. The edge type draws a 2-pixel outline in the edge colour
 // around the letters; the text's line box then grows by 2 pixels on every side.
 int SetFontSize(int size);             // pixel size of the font (1 to 512 used); returns 0
 int SetFontThickness(int thickness);   // 0 to 9, bold from 7 on; returns 0
@@ -231,7 +239,8 @@ int DrawString(int x, int y, const char* sjisText, unsigned int color, unsigned 
 // ---------------------------------------------------------------------------
 // Buffered reading of text files.
 
-// A file handle (nonzero), or 0 when the file cannot be opened. The whole file is
+// A file handle (nonzero), or 0 when the file cannot be opened, is larger than
+// 16 MB (refused by its size, unread) or memory runs out. The whole file is
 // read at once; async is unused (reading is always synchronous).
 int FileRead_open(const char* path, int async = FALSE);
 

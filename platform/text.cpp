@@ -2,8 +2,9 @@
 // strings through SDL_ttf, and the caches of open fonts and rendered strings.
 //
 // The font is a Japanese-capable TrueType font found through fontconfig
-// (IPAGothic first). A font size is its pixel size (the em at 72 dpi); a
-// thickness of 7 or more draws bold.
+// (IPAGothic first), found and read when a text is first drawn or measured. A
+// font size is its pixel size (the em at 72 dpi); a thickness of 7 or more
+// draws bold. Without a usable font, that is said once and no text is drawn.
 //
 // The edge type (DX_FONTTYPE_EDGE) draws an outline of kEdge (2) pixels in the
 // edge colour around the letters. The text's line box then grows by kEdge on
@@ -15,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/internal.h"
 
@@ -26,13 +28,20 @@ constexpr int kBoldThickness = 7;
 constexpr int kMinFontSize = 1;
 constexpr int kMaxFontSize = 512;
 
-// The font file, found once per process and kept in memory.
+// The largest font file that is read (Japanese fonts run to some 20 MB).
+constexpr uint64_t kMaxFontFileBytes = 256u << 20;
+
+// The font file, read on the first text that is drawn or measured and kept in
+// memory: the one fontconfig finds (searched once per process), or the headless
+// mode's own. No bytes after loading: there is no usable font, said once.
 struct FontFile {
-  bool searched = false;
-  std::string path;
+  bool loaded = false;
+  std::string source;  // the headless mode's font file; "" for fontconfig's
   std::vector<uint8_t> bytes;
 };
 FontFile g_fontFile;
+bool g_systemFontSearched = false;
+std::string g_systemFontPath;
 
 struct OpenFont {
   TTF_Font* font = nullptr;
@@ -72,12 +81,11 @@ constexpr int kWidthCacheSize = 64;
 std::array<WidthEntry, kWidthCacheSize> g_widthCache;
 
 uint64_t g_useClock = 0;
-bool g_textReady = false;
 
 bool HasJapanese(FcPattern* pattern) {
   FcCharSet* charset = nullptr;
   if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &charset) != FcResultMatch) return false;
-  // ザ and 読: katakana and a kanji of the programs' own texts.
+  // ザ and 読, a katakana and a common kanji: a font with both covers Japanese text.
   return FcCharSetHasChar(charset, 0x30B6) && FcCharSetHasChar(charset, 0x8AAD);
 }
 
@@ -107,25 +115,68 @@ std::string FindFontPath() {
   return fallback;
 }
 
-bool LoadFontFile() {
-  if (!g_fontFile.searched) {
-    g_fontFile.searched = true;
-    g_fontFile.path = FindFontPath();
-    // The search is done once per process; fontconfig's own caches go now.
-    FcFini();
-    if (g_fontFile.path.empty() || !ReadWholeFile(g_fontFile.path, &g_fontFile.bytes)) {
-      Complain("no font found", g_fontFile.path);
-      g_fontFile.bytes.clear();
-    }
+void CloseFonts() {
+  for (OpenFont& f : g_fonts) {
+    if (f.font != nullptr) TTF_CloseFont(f.font);
+    f = OpenFont{};
   }
-  return !g_fontFile.bytes.empty();
+}
+
+// There is no usable font: says so once, with why, and drops the font's bytes,
+// so that every later text fails quietly (nothing drawn, width -1).
+void GiveUpText(const std::string& why) {
+  Complain("no usable font, so no text is drawn (install a TrueType font; on Debian, fonts-ipafont-gothic)", why);
+  CloseFonts();
+  std::vector<uint8_t>().swap(g_fontFile.bytes);
+}
+
+void LoadFontFile(std::string source) {
+  CloseFonts();  // they read the bytes that go now
+  g_fontFile = FontFile{};
+  g_fontFile.loaded = true;
+  g_fontFile.source = std::move(source);
+  std::string path = g_fontFile.source;
+  if (path.empty()) {
+    if (!g_systemFontSearched) {
+      g_systemFontSearched = true;
+      g_systemFontPath = FindFontPath();
+      // The search is done once per process; fontconfig's own caches go now.
+      FcFini();
+    }
+    path = g_systemFontPath;
+  }
+  if (path.empty()) {
+    GiveUpText("fontconfig knows no font");
+    return;
+  }
+  std::string why;
+  if (!ReadWholeFile(path, kMaxFontFileBytes, &g_fontFile.bytes, &why)) {
+    GiveUpText(path + ": " + why);
+  } else if (g_fontFile.bytes.empty()) {
+    GiveUpText(path + ": empty file");
+  }
+}
+
+// True when text can be drawn: the platform is up and a font file is loaded.
+bool FontReady() {
+  if (!g_rt.initialised) return false;
+  static const std::string kFontconfigFont;
+  const std::string& wanted = g_hl.active ? g_hl.fontFile : kFontconfigFont;
+  if (!g_fontFile.loaded || g_fontFile.source != wanted) LoadFontFile(wanted);
+  if (g_fontFile.bytes.empty()) return false;
+  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+    GiveUpText(std::string("SDL_ttf cannot start: ") + TTF_GetError());
+    return false;
+  }
+  return true;
 }
 
 int ClampedSize(int size) { return size < kMinFontSize ? kMinFontSize : (size > kMaxFontSize ? kMaxFontSize : size); }
 
 // An open font of the size, weight and outline width; nullptr without a font.
+// A font file that FreeType cannot open is given up at the first try.
 TTF_Font* GetFont(int size, bool bold, int outline) {
-  if (!g_textReady) return nullptr;
+  if (!FontReady()) return nullptr;
   size = ClampedSize(size);
   OpenFont* oldest = &g_fonts[0];
   for (OpenFont& f : g_fonts) {
@@ -140,7 +191,7 @@ TTF_Font* GetFont(int size, bool bold, int outline) {
   SDL_RWops* rw = SDL_RWFromConstMem(g_fontFile.bytes.data(), static_cast<int>(g_fontFile.bytes.size()));
   TTF_Font* font = rw != nullptr ? TTF_OpenFontRW(rw, 1, size) : nullptr;
   if (font == nullptr) {
-    Complain("font cannot be opened", TTF_GetError());
+    GiveUpText(TTF_GetError());
     return nullptr;
   }
   TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
@@ -220,7 +271,7 @@ TextEntry* FindOrRender(const char* sjis, unsigned int color, unsigned int edgeC
     if (e.texture != nullptr && e.size == size && e.bold == bold && e.type == type && e.color == color &&
         e.edgeColor == edge && e.sjis == sjis) {
       e.lastUse = ++g_useClock;
-      g_hl.counters.textCacheHits += 1;
+      if (HeadlessCounters* n = Counters()) n->textCacheHits += 1;
       return &e;
     }
     if (e.texture == nullptr || (oldest->texture != nullptr && e.lastUse < oldest->lastUse)) oldest = &e;
@@ -243,7 +294,7 @@ TextEntry* FindOrRender(const char* sjis, unsigned int color, unsigned int edgeC
   oldest->width = w;
   oldest->height = h;
   oldest->lastUse = ++g_useClock;
-  g_hl.counters.textRasterised += 1;
+  if (HeadlessCounters* n = Counters()) n->textRasterised += 1;
   return oldest;
 }
 
@@ -277,29 +328,14 @@ std::string SjisToUtf8(const char* sjis, size_t length) {
   return out;
 }
 
-bool InitText(bool requireFont) {
-  g_textReady = false;
-  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-    Complain("text cannot start", TTF_GetError());
-    return !requireFont;
-  }
-  if (!LoadFontFile()) return !requireFont;
-  g_textReady = true;
-  return true;
-}
-
 void ReleaseText() {
   for (TextEntry& e : g_textCache) {
     if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
     e = TextEntry{};
   }
   for (WidthEntry& e : g_widthCache) e = WidthEntry{};
-  for (OpenFont& f : g_fonts) {
-    if (f.font != nullptr) TTF_CloseFont(f.font);
-    f = OpenFont{};
-  }
+  CloseFonts();
   if (TTF_WasInit() != 0) TTF_Quit();
-  g_textReady = false;
 }
 
 }  // namespace plat
@@ -322,7 +358,7 @@ int ChangeFontType(int fontType) {
 }
 
 int GetDrawStringWidth(const char* sjisText, int byteCount, int /*vertFlag*/) {
-  if (sjisText == nullptr || byteCount < 0 || !g_textReady) return -1;
+  if (sjisText == nullptr || byteCount < 0 || !FontReady()) return -1;
   const size_t bytes = WholeCharacterBytes(sjisText, static_cast<size_t>(byteCount));
   if (bytes == 0) return 0;
   const int size = ClampedSize(g_font.size);
@@ -355,7 +391,7 @@ int DrawString(int x, int y, const char* sjisText, unsigned int color, unsigned 
     call->fontThickness = g_font.thickness;
     call->fontType = g_font.type;
   }
-  if (sjisText == nullptr || g_rt.backRenderer == nullptr || !g_textReady) return -1;
+  if (sjisText == nullptr || g_rt.backRenderer == nullptr || !FontReady()) return -1;
   if (sjisText[0] == '\0') return 0;
   TextEntry* entry = FindOrRender(sjisText, color, edgeColor);
   if (entry == nullptr) return -1;

@@ -178,4 +178,36 @@ TEST(TitleWithoutPicture, ThePromptStillShowsAndTheKeysWork) {
   RemoveFixture(root);
 }
 
+TEST(TitleWithoutFont, ThePictureShowsAndTheKeysWorkWithOneComplaint) {
+  ResetGameGlobals();
+  std::string root = MakeMediaFixture();
+  HeadlessEnable();
+  HeadlessSetFileRoot(root);
+  // A font file that FreeType cannot open.
+  WriteFixtureFile(root, "broken.ttf", "not a font");
+  HeadlessSetFontFile(root + "/broken.ttf");
+  ASSERT_NE(DxLib_Init(), -1);
+  ASSERT_EQ(LoadAssets(), 1);
+  testing::internal::CaptureStderr();
+  for (int frame = 0; frame < 120; ++frame) {
+    ClearDrawScreen();
+    TitleScreen();
+    ScreenFlip();
+    ASSERT_EQ(CallsOf(HeadlessLastFrameLog(), DrawOp::RotaGraph).size(), 1u) << frame;
+  }
+  HeadlessSetKey(KEY_INPUT_Z, true);
+  TitleScreen();
+  const std::string complaints = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(g_gameState, GameState::Playing);
+  size_t count = 0;
+  for (size_t at = complaints.find("platform: "); at != std::string::npos;
+       at = complaints.find("platform: ", at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, 1u) << complaints;
+  EXPECT_NE(complaints.find("no usable font"), std::string::npos) << complaints;
+  DxLib_End();
+  RemoveFixture(root);
+}
+
 }  // namespace

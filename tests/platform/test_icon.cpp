@@ -1,6 +1,7 @@
 // Icon resources: registration, the build's embedding of a .ico file, and
 // decoding the largest picture of the container.
-#include <filesystem>
+#include <algorithm>
+#include <utility>
 
 #include "fixtures.h"
 
@@ -114,16 +115,44 @@ TEST(Icon, DamagedContainersAreRefusedWithoutReadingOutside) {
 
 TEST(Icon, ProjectIconHasSixteenAndThirtyTwoPixelPictures) {
   const std::string path = std::string(VORLITH_SOURCE_DIR) + "/resources/icon102.ico";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path << " yet";
   static const std::string bytes = ReadBytes(path);
-  ASSERT_EQ(RegisterIconResource(904, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), 0);
+  ASSERT_GE(bytes.size(), 6u) << path;
+  // The directory lists a 16 by 16 and a 32 by 32 picture.
+  auto byteAt = [](const std::string& b, size_t i) { return static_cast<int>(static_cast<uint8_t>(b[i])); };
+  const int count = byteAt(bytes, 4) | (byteAt(bytes, 5) << 8);
+  ASSERT_GE(bytes.size(), 6u + 16u * static_cast<size_t>(count));
+  std::vector<std::pair<int, int>> sizes;
+  int entryOf16 = -1;
+  for (int i = 0; i < count; ++i) {
+    sizes.emplace_back(byteAt(bytes, 6 + 16 * i), byteAt(bytes, 7 + 16 * i));
+    if (sizes.back() == std::make_pair(16, 16)) entryOf16 = i;
+  }
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{16, 16}, {32, 32}}));
+  ASSERT_GE(entryOf16, 0);
+  // Both decode: the whole icon gives its larger picture, and the directory cut
+  // down to the 16 by 16 entry gives that one.
+  static std::string only16 = bytes;
+  only16[4] = 1;
+  only16[5] = 0;
+  only16.replace(6, 16, bytes.substr(6 + 16 * static_cast<size_t>(entryOf16), 16));
+  struct Case {
+    int id;
+    const std::string* ico;
+    int size;
+  };
   HeadlessEnable();
-  ASSERT_EQ(SetWindowIconID(904), 0);
-  int w = 0, h = 0;
-  std::vector<uint32_t> argb;
-  ASSERT_TRUE(HeadlessWindowIcon(&w, &h, &argb));
-  EXPECT_EQ(w, 32);
-  EXPECT_EQ(h, 32);
+  for (const Case& c : {Case{904, &bytes, 32}, Case{905, &only16, 16}}) {
+    SCOPED_TRACE(c.size);
+    ASSERT_EQ(RegisterIconResource(c.id, reinterpret_cast<const unsigned char*>(c.ico->data()), c.ico->size()), 0);
+    ASSERT_EQ(SetWindowIconID(c.id), 0);
+    int w = 0, h = 0;
+    std::vector<uint32_t> argb;
+    ASSERT_TRUE(HeadlessWindowIcon(&w, &h, &argb));
+    EXPECT_EQ(w, c.size);
+    EXPECT_EQ(h, c.size);
+    EXPECT_TRUE(std::any_of(argb.begin(), argb.end(), [](uint32_t p) { return (p >> 24) == 0xFF; }));
+  }
 }
 
 }  // namespace

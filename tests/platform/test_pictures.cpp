@@ -344,6 +344,58 @@ TEST_F(Pictures, LinesCirclesAndColours) {
   EXPECT_EQ(DrawCircle(0, 0, -1, GetColor(9, 9, 9), FALSE), 0);
 }
 
+// Lines with ends anywhere in the int range: whatever crosses the screen is
+// drawn there, and nothing overflows (the sanitizer build watches the sums).
+TEST_F(Pictures, LinesFarOffTheScreenAreDrawnWhereTheyCrossIt) {
+  struct Point {
+    int x, y;
+  };
+  struct Case {
+    const char* what;
+    int x1, y1, x2, y2, thickness;
+    std::vector<Point> drawn;    // each has a drawn pixel within one pixel of it
+    std::vector<Point> blank;    // each is left black
+    int rowCount;                // pixels drawn in all, -1 when not checked
+  };
+  const int kMin = INT_MIN, kMax = INT_MAX;
+  const Case cases[] = {
+      {"horizontal, whole int range", kMin, 100, kMax, 100, 1, {{0, 100}, {320, 100}, {639, 100}}, {{320, 99}, {320, 101}}, 640},
+      {"vertical, whole int range", 200, kMax, 200, kMin, 1, {{200, 0}, {200, 240}, {200, 479}}, {{199, 240}, {201, 240}}, 480},
+      {"diagonal of 2e9", -1000000000, -1000000000, 1000000000, 1000000000, 1, {{0, 0}, {240, 240}, {479, 479}}, {{300, 200}}, 480},
+      {"a billion long, shallow", -500000000, 0, 500000000, 479, 1, {{0, 240}, {320, 240}, {639, 240}}, {{320, 100}}, -1},
+      {"from the screen to INT_MAX", 320, 240, kMax, 240, 1, {{320, 240}, {639, 240}}, {{319, 240}, {0, 240}}, 320},
+      {"from INT_MIN to the screen", kMin, kMin, 100, 100, 1, {{0, 0}, {50, 50}, {100, 100}}, {{101, 101}}, 101},
+      {"thick, whole int range", kMin, 300, kMax, 300, 5, {{0, 300}, {320, 298}, {320, 302}, {639, 300}}, {{320, 295}, {320, 305}}, -1},
+      {"thick, vertical, whole int range", 400, kMin, 400, kMax, 3, {{400, 0}, {400, 479}, {399, 240}, {401, 240}}, {{396, 240}, {404, 240}}, -1},
+      {"above the screen", kMin, -5, kMax, -5, 1, {}, {}, 0},
+      {"thick, below the screen", kMin, kMax, kMax, kMax, 9, {}, {}, 0},
+      {"past the corner", kMin, 1000000, 1000000, kMin, 1, {}, {}, 0},
+  };
+  const unsigned int yellow = GetColor(255, 255, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearDrawScreen();
+    EXPECT_EQ(DrawLine(c.x1, c.y1, c.x2, c.y2, yellow, c.thickness), 0);
+    for (const Point& p : c.drawn) {
+      bool near = false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) near = near || HeadlessPixel(p.x + dx, p.y + dy) == 0xFFFF00u;
+      EXPECT_TRUE(near) << p.x << "," << p.y;
+    }
+    for (const Point& p : c.blank) EXPECT_EQ(HeadlessPixel(p.x, p.y), 0u) << p.x << "," << p.y;
+    if (c.rowCount >= 0) {
+      int count = 0;
+      for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) count += HeadlessPixel(x, y) != 0 ? 1 : 0;
+      EXPECT_EQ(count, c.rowCount);
+    }
+    // The log keeps the ends as passed.
+    const DrawCall& call = HeadlessDrawLog().back();
+    EXPECT_EQ(call.x, c.x1);
+    EXPECT_EQ(call.y2, c.y2);
+  }
+}
+
 TEST_F(Pictures, FlipShowsTheFrameAndMovesTheLog) {
   WriteBmp(dir_ + "/s.bmp", SolidPicture(4, 4, 0xFF112233u));
   const int h = LoadGraph("s.bmp");

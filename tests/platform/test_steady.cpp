@@ -1,36 +1,8 @@
 // Drawing pictures frame after frame allocates nothing in the platform's own
 // code once the first frames have sized its buffers. Counted through the global
-// operator new of this test program, a program of its own (SDL's own C allocations are not counted).
-#include <cstdlib>
-#include <new>
-
+// operator new of this test program (alloc_hooks.cpp).
+#include "alloc_hooks.h"
 #include "fixtures.h"
-
-// This program's own operator new and delete go to malloc and free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-bool g_counting = false;
-long g_allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (g_counting) ++g_allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 

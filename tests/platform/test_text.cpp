@@ -166,6 +166,52 @@ TEST_F(Text, CacheIsBoundedAndKeepsTheRecentlyUsed) {
   EXPECT_EQ(HeadlessGetCounters().textRasterised, 202);
 }
 
+size_t Occurrences(const std::string& text, const std::string& word) {
+  size_t count = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(Text, WithoutAUsableFontNoTextIsDrawnAndThatIsSaidOnce) {
+  WriteBytes(dir_ + "/broken.ttf", "not a font at all, though its name says so");
+  WriteBytes(dir_ + "/empty.ttf", "");
+  const struct {
+    const char* what;
+    std::string path;
+  } cases[] = {{"missing file", dir_ + "/none.ttf"},
+               {"not a font", dir_ + "/broken.ttf"},
+               {"empty file", dir_ + "/empty.ttf"},
+               {"a folder", dir_}};
+  const unsigned int white = GetColor(255, 255, 255);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessSetFontFile(c.path);
+    testing::internal::CaptureStderr();
+    // Two texts a frame, as the game's screens draw them, for 300 frames.
+    for (int frame = 0; frame < 300; ++frame) {
+      ClearDrawScreen();
+      SetFontSize(16 + frame % 3);
+      EXPECT_EQ(GetDrawStringWidth(kPush, 10), -1);
+      EXPECT_EQ(DrawString(100, 100, kPush, white), -1);
+      EXPECT_EQ(DrawString(100, 200, kKana, white), -1);
+      ScreenFlip();
+    }
+    const std::string complaints = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Occurrences(complaints, "platform: "), 1u) << complaints;
+    EXPECT_EQ(Occurrences(complaints, "no usable font"), 1u) << complaints;
+    EXPECT_EQ(DrawnBox().count, 0);
+    // The log still records what the program asked for.
+    EXPECT_EQ(HeadlessLastFrameLog().size(), 4u);
+  }
+  // With a font again, text is back.
+  HeadlessSetFontFile("");
+  SetFontSize(16);
+  EXPECT_GT(GetDrawStringWidth(kPush, 10), 40);
+  ClearDrawScreen();
+  EXPECT_EQ(DrawString(100, 100, kPush, white), 0);
+  EXPECT_GT(DrawnBox().count, 50);
+}
+
 TEST_F(Text, LogRecordsTheFontStateOfEachString) {
   ClearDrawScreen();
   DrawString(1, 2, kPush, 0x123456u, 0x654321u);

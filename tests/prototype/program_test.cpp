@@ -56,6 +56,21 @@ TEST_F(ProtoProgram, FullScreenOnlyForExactlyDashF) {
   EXPECT_EQ(HeadlessGetCounters().windowModeCalls, 1);
 }
 
+TEST_F(ProtoProgram, StartsAndRunsWhereNoFontIsInstalled) {
+  WriteMedia("0,430,640,430\r\n");
+  HeadlessEnable();
+  HeadlessSetFileRoot(root_);
+  HeadlessSetFontFile(root_ + "/no-such-font.ttf");
+  CloseAt close = {30};
+  HeadlessSetPassHook(CloseHook, &close);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProto(""), 0);
+  const std::string complaints = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(HeadlessGetCounters().flips, 30);
+  // It draws no text, so it never looks for a font.
+  EXPECT_EQ(complaints.find("font"), std::string::npos) << complaints;
+}
+
 struct FailureCase {
   const char* missing;
   std::vector<std::string> loads;
