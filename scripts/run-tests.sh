@@ -96,8 +96,8 @@ if CC=clang CXX=clang++ cmake -S "$root" -B "$builds/build-fuzz" -DCMAKE_BUILD_T
     name="${entry%%:*}" seeds="${entry##*:}"
     mkdir -p "$out/corpus-$name"
     (
-      # A smaller quarantine: the picture target restarts the platform (and
-      # reads its font) every few hundred inputs.
+      # A smaller quarantine: the picture target restarts the platform every few
+      # hundred inputs.
       exec env "${sanitizer_env[@]}" "${sanitizer_env[0]}:quarantine_size_mb=64" "$builds/build-fuzz/bin/$name" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
         -max_len=8192 -print_final_stats=1 -artifact_prefix="$out/$name-" \
         "$out/corpus-$name" "$root/tests/fuzz/corpus/$seeds"
