@@ -27,6 +27,15 @@ constexpr int64_t kMaxPicturePixels = 4096 * 4096;
 // before it is read, so a huge file in a picture's place costs neither time nor memory.
 constexpr uint64_t kMaxPictureFileBytes = static_cast<uint64_t>(kMaxPicturePixels) * 4 + (1u << 16);
 
+// Room for `more` further elements, had before anything is made so that the
+// pushes after it cannot fail. The room grows geometrically, as push_back's
+// would, so that loading after loading does not copy the whole table each time.
+template <typename T>
+void ReserveFor(std::vector<T>* table, size_t more) {
+  const size_t needed = table->size() + more;
+  if (needed > table->capacity()) table->reserve(std::max(needed, 2 * table->capacity()));
+}
+
 bool SizeAllowed(int64_t width, int64_t height) {
   if (height < 0) height = -height;  // a top-down BMP
   return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
@@ -161,7 +170,7 @@ int AcquirePicture(const char* path) {
   }
   // The slot of the new picture is had first, so that storing it cannot fail
   // once its surface and texture exist.
-  if (freeSlot < 0) g_rt.pictures.reserve(g_rt.pictures.size() + 1);
+  if (freeSlot < 0) ReserveFor(&g_rt.pictures, 1);
   std::vector<uint8_t> bytes;
   std::string why;
   if (!ReadWholeFile(resolved, kMaxPictureFileBytes, &bytes, &why)) {
@@ -331,7 +340,7 @@ int LoadGraph(const char* path, int /*notUse3D*/) try {
   const int picture = AcquirePicture(path);
   if (picture < 0) return -1;
   const SDL_Surface* surface = g_rt.pictures[static_cast<size_t>(picture)].surface;
-  g_rt.graphs.reserve(g_rt.graphs.size() + 1);
+  ReserveFor(&g_rt.graphs, 1);
   return NewGraph(picture, SDL_Rect{0, 0, surface->w, surface->h});
 } catch (const std::bad_alloc&) {
   ComplainOutOfMemory(path);
@@ -355,7 +364,7 @@ int LoadDivGraph(const char* path, int allNum, int xNum, int yNum, int xSize, in
     return -1;
   }
   // Room for every frame first: either all handles are written or none.
-  g_rt.graphs.reserve(g_rt.graphs.size() + static_cast<size_t>(allNum));
+  ReserveFor(&g_rt.graphs, static_cast<size_t>(allNum));
   for (int i = 0; i < allNum; ++i) {
     const SDL_Rect src{(i % xNum) * xSize, (i / xNum) * ySize, xSize, ySize};
     handles[i] = NewGraph(picture, src);
