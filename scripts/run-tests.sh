@@ -4,7 +4,8 @@
 # warning-free:
 #
 #  1. build/       the normal build; ctest over the whole suite: unit and headless
-#                  tests, the soak runs, and the real-window tests (each of those
+#                  tests, a short run of each benchmark program, the soak runs,
+#                  and the real-window tests (each of those
 #                  starts its own X server and window manager).
 #  2. build-asan/  everything built with AddressSanitizer and
 #                  UndefinedBehaviorSanitizer; ctest over the whole suite but the
@@ -71,7 +72,7 @@ fi
 # ---------------------------------------------------------------------------
 echo "==== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 if cmake -S "$root" -B "$builds/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLITH_TESTS=ON -DVORLITH_WERROR=ON -DVORLITH_SANITIZE=ON \
-         -DVORLITH_BENCH=OFF &&
+         -DVORLITH_BENCH=ON &&
    cmake --build "$builds/build-asan" -j"$jobs"; then
   run_env=("${sanitizer_env[@]}")
   run_ctest "build-asan" "$builds/build-asan" -LE e2e
