@@ -1,8 +1,8 @@
 # Fails unless the writable data of a program's library is exactly the globals of
 # its list (game/globals.h for the game, prototype/globals.h for the prototype): a
 # global defined beside the list (a static of a module, a variable of an unnamed
-# namespace, a static local) would be missed by the tests' reset and the bot's
-# snapshots.
+# namespace, a static local) would be missed by the tests' reset (and by the bot's
+# snapshots of the game).
 #   cmake -DOBJDUMP=<objdump> -DLIBRARY=<libgame_core.a> -DLIST=<globals.h> -P globals_listed.cmake
 cmake_minimum_required(VERSION 3.25)
 file(READ "${LIST}" list_text)
