@@ -6,23 +6,6 @@
 
 #include "prototype/proto.h"
 
-float g_frameTime = kInitialFrameTime;
-int g_lastClock = 0;
-AreaRect g_activeArea = kInitialActiveArea;
-AreaRect g_screenArea = kInitialScreenArea;
-Vec2 g_camera = {0.0f, 0.0f};
-Vec2 g_playerPos = kPlayerStartPos;
-Vec2 g_playerVel = {0.0f, 0.0f};
-int g_jumpKeyHeld = 0;
-int g_playerFacingLeft = 0;
-int g_playerJumping = 0;
-int g_backgroundImage = 0;
-int g_wallImage = 0;
-int g_playerFrames[kPlayerFrameCount] = {};
-WallSegment g_walls[kMaxWallSegments] = {};
-int g_wallCount = 0;
-int g_timers[kTimerCount] = {};
-
 // The player's picture: 11 frames of 64 by 64 pixels in one row.
 constexpr int kPlayerFrameSize = 64;
 constexpr int kPlayerFramesAcross = 11;

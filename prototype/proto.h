@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "prototype/globals.h"
 
 // ---------------------------------------------------------------------------
 // Records.
@@ -60,30 +61,16 @@ constexpr float kTolerance = 1e-10f;
 // Pi as the collision tests take it: one step below the float nearest to pi.
 constexpr float kPi = 3.1415925f;
 
-// ---------------------------------------------------------------------------
-// Globals (main.cpp).
-
-extern float g_frameTime;
-extern int g_lastClock;
-extern AreaRect g_activeArea;
-extern AreaRect g_screenArea;
-extern Vec2 g_camera;
-extern Vec2 g_playerPos;
-extern Vec2 g_playerVel;
-extern int g_jumpKeyHeld;
-extern int g_playerFacingLeft;
-extern int g_playerJumping;
-extern int g_backgroundImage;
-extern int g_wallImage;
-extern int g_playerFrames[kPlayerFrameCount];
-extern WallSegment g_walls[kMaxWallSegments];
-extern int g_wallCount;
-extern int g_timers[kTimerCount];
-
 // Initial values of the two areas.
 constexpr AreaRect kInitialActiveArea = {-64.0f, -64.0f, 704.0f, 544.0f, 768.0f, 608.0f};
 constexpr AreaRect kInitialScreenArea = {0.0f, 0.0f, 639.0f, 479.0f, 640.0f, 480.0f};
 constexpr Vec2 kPlayerStartPos = {40.0f, 400.0f};
+
+// ---------------------------------------------------------------------------
+// Globals: every one of them is declared here from the list in globals.h, which
+// groups them by the module that owns their rules.
+
+PROTO_GLOBALS(PROTO_GLOBAL_DECLARATION)
 
 // ---------------------------------------------------------------------------
 // Entry, frame loop and loading (main.cpp).

@@ -1,7 +1,8 @@
-# Fails unless the writable data of the game's library is exactly the globals of
-# the game's list (game/globals.h): a global defined beside the list (a static of
-# a module, a variable of an unnamed namespace, a static local) would be missed by
-# the tests' reset and the bot's snapshots.
+# Fails unless the writable data of a program's library is exactly the globals of
+# its list (game/globals.h for the game, prototype/globals.h for the prototype): a
+# global defined beside the list (a static of a module, a variable of an unnamed
+# namespace, a static local) would be missed by the tests' reset (and by the bot's
+# snapshots of the game).
 #   cmake -DOBJDUMP=<objdump> -DLIBRARY=<libgame_core.a> -DLIST=<globals.h> -P globals_listed.cmake
 cmake_minimum_required(VERSION 3.25)
 file(READ "${LIST}" list_text)
@@ -44,6 +45,6 @@ foreach(name IN LISTS listed)
   endif()
 endforeach()
 if(unlisted OR missing)
-  message(FATAL_ERROR "writable data of the game not in ${LIST}: [${unlisted}]; listed but not defined as writable data: [${missing}]")
+  message(FATAL_ERROR "writable data of ${LIBRARY} not in ${LIST}: [${unlisted}]; listed but not defined as writable data: [${missing}]")
 endif()
 message(STATUS "${listed_count} globals, all listed")

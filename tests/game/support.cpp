@@ -10,17 +10,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/reset_global.h"
+
 namespace fs = std::filesystem;
 
 void ResetGameGlobals() {
   // Each global gets the start value that the game's list gives it.
-#define VORLITH_RESET_GLOBAL(type, name, extent, initial)       \
-  {                                                             \
-    static const type start extent = initial;                   \
-    std::memcpy(static_cast<void*>(&name), &start, sizeof(name)); \
-  }
   GAME_GLOBALS(VORLITH_RESET_GLOBAL)
-#undef VORLITH_RESET_GLOBAL
 }
 
 namespace {

@@ -391,15 +391,26 @@ TEST(RealWindow, WindowTakesCaptionSizeAndPresentsFrames) {
     int expected;  // joypad bits
   };
   const Step steps[] = {
+      // Every button the platform maps, alone. On the game's title A starts stage 1,
+      // Back stage 2, the right shoulder stage 3, the left shoulder stage 4, Y grants
+      // the bonus lives and X does nothing.
       {SDL_CONTROLLER_BUTTON_A, -1, 0, PAD_INPUT_1},
       {SDL_CONTROLLER_BUTTON_B, -1, 0, PAD_INPUT_2},
       {SDL_CONTROLLER_BUTTON_Y, -1, 0, PAD_INPUT_4},
       {SDL_CONTROLLER_BUTTON_START, -1, 0, PAD_INPUT_8},
+      {SDL_CONTROLLER_BUTTON_X, -1, 0, PAD_INPUT_3},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, -1, 0, PAD_INPUT_5},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, -1, 0, PAD_INPUT_6},
+      {SDL_CONTROLLER_BUTTON_BACK, -1, 0, PAD_INPUT_7},
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, -1, 0, PAD_INPUT_LEFT},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, -1, 0, PAD_INPUT_RIGHT},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, -1, 0, PAD_INPUT_UP},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, -1, 0, PAD_INPUT_DOWN},
       {-1, SDL_CONTROLLER_AXIS_LEFTX, -20000, PAD_INPUT_LEFT},
       {-1, SDL_CONTROLLER_AXIS_LEFTX, 20000, PAD_INPUT_RIGHT},
       {-1, SDL_CONTROLLER_AXIS_LEFTX, 7000, 0},  // within the dead zone
       {-1, SDL_CONTROLLER_AXIS_LEFTY, 20000, PAD_INPUT_DOWN},
+      {-1, SDL_CONTROLLER_AXIS_LEFTY, -20000, PAD_INPUT_UP},
   };
   int code = 20;
   for (const Step& s : steps) {

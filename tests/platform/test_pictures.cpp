@@ -193,6 +193,34 @@ TEST_F(Pictures, DivisionFramesLeftToRightThenTopToBottom) {
   for (int i = 1; i < 5; ++i) EXPECT_NE(frames[i], frames[i - 1]);
 }
 
+TEST_F(Pictures, DivisionFramesWiderThanTallInThreeRows) {
+  // Frames of 3 by 2 pixels, 2 across and 3 down, each its own colour: a frame
+  // placed by a step taken from the wrong side of the frame shows another's colour.
+  constexpr int kW = 3, kH = 2, kAcross = 2, kDown = 3, kAll = kAcross * kDown;
+  auto colour = [](int frame) {
+    return 0xFF000000u | static_cast<uint32_t>(0x20 + 0x28 * frame) << 16 | static_cast<uint32_t>(0xC0 - 0x18 * frame) << 8 | 0x33u;
+  };
+  TestPicture p = SolidPicture(kW * kAcross, kH * kDown, 0);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) p.at(x, y) = colour((y / kH) * kAcross + x / kW);
+  WriteBmp(dir_ + "/wide.bmp", p);
+  int frames[kAll] = {};
+  ASSERT_EQ(LoadDivGraph("wide.bmp", kAll, kAcross, kDown, kW, kH, frames), 0);
+  for (int i = 0; i < kAll; ++i) {
+    SCOPED_TRACE(i);
+    int w = 0, h = 0;
+    ASSERT_TRUE(HeadlessGraphSize(frames[i], &w, &h));
+    EXPECT_EQ(w, kW);
+    EXPECT_EQ(h, kH);
+    ClearDrawScreen();
+    DrawGraph(100, 100, frames[i], FALSE);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) EXPECT_EQ(HeadlessPixel(100 + x, 100 + y), colour(i) & 0xFFFFFFu) << x << "," << y;
+    EXPECT_EQ(HeadlessPixel(100 + kW, 100), 0u);
+    EXPECT_EQ(HeadlessPixel(100, 100 + kH), 0u);
+  }
+}
+
 TEST_F(Pictures, RotaGraphCentreScaleAndMirror) {
   const TestPicture p = Gradient(64, 64);
   WriteBmp(dir_ + "/r.bmp", p);

@@ -9,23 +9,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/reset_global.h"
+
 void ResetProtoGlobals() {
-  g_frameTime = kInitialFrameTime;
-  g_lastClock = 0;
-  g_activeArea = kInitialActiveArea;
-  g_screenArea = kInitialScreenArea;
-  g_camera = Vec2{0.0f, 0.0f};
-  g_playerPos = kPlayerStartPos;
-  g_playerVel = Vec2{0.0f, 0.0f};
-  g_jumpKeyHeld = 0;
-  g_playerFacingLeft = 0;
-  g_playerJumping = 0;
-  g_backgroundImage = 0;
-  g_wallImage = 0;
-  std::memset(g_playerFrames, 0, sizeof g_playerFrames);
-  std::memset(g_walls, 0, sizeof g_walls);
-  g_wallCount = 0;
-  std::memset(g_timers, 0, sizeof g_timers);
+  // Each global gets the start value that the prototype's list gives it.
+  PROTO_GLOBALS(VORLITH_RESET_GLOBAL)
 }
 
 static void PutLe(std::string& out, uint32_t v, int bytes) {

@@ -1,6 +1,7 @@
 #include "tools/bot/sim.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "platform/headless.h"
 
@@ -25,8 +26,9 @@ int StepClock() {
 void SetFastPasses(bool fast) { g_fast = fast; }
 
 void Take(Snapshot* s) {
-#define VORLITH_TAKE_GLOBAL(type, name, extent, initial)     \
-  static_assert(sizeof(s->name) == sizeof(name));           \
+#define VORLITH_TAKE_GLOBAL(type, name, extent, initial)                                     \
+  static_assert(std::is_trivially_copyable_v<decltype(name)>, #name " is taken as bytes"); \
+  static_assert(sizeof(s->name) == sizeof(name));                                          \
   std::memcpy(static_cast<void*>(&s->name), &name, sizeof(name));
   GAME_GLOBALS(VORLITH_TAKE_GLOBAL)
 #undef VORLITH_TAKE_GLOBAL
@@ -34,7 +36,8 @@ void Take(Snapshot* s) {
 }
 
 void Restore(const Snapshot& s) {
-#define VORLITH_RESTORE_GLOBAL(type, name, extent, initial) \
+#define VORLITH_RESTORE_GLOBAL(type, name, extent, initial)                                   \
+  static_assert(std::is_trivially_copyable_v<decltype(name)>, #name " is restored as bytes"); \
   std::memcpy(static_cast<void*>(&name), &s.name, sizeof(name));
   GAME_GLOBALS(VORLITH_RESTORE_GLOBAL)
 #undef VORLITH_RESTORE_GLOBAL
