@@ -53,9 +53,21 @@ step_failed() {
 }
 # The end of a program's log, shown when it failed.
 log_tail() { tail -n 15 "$1" | sed 's/^/   | /'; }
-# "status N", or the signal that ended the program.
+# "ended with status N", or the signal that ended the program.
 ended() {
   if (($1 > 128)); then echo "ended by SIG$(kill -l $(($1 - 128)) 2>/dev/null || echo $(($1 - 128)))"; else echo "ended with status $1"; fi
+}
+# run_step STEP WHAT LOG COMMAND...: runs the command, its output in LOG. When it
+# fails, shows the end of LOG, reports the step as failed and returns 1.
+run_step() {
+  local step="$1" what="$2" log="$3" status
+  shift 3
+  "$@" >"$log" 2>&1
+  status=$?
+  ((status == 0)) && return 0
+  log_tail "$log"
+  step_failed "$step" "$what $(ended $status)"
+  return 1
 }
 
 build_type="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")"
@@ -67,15 +79,9 @@ echo
 echo "== 1. game logic, sixth stage, every table full (goal: under 100,000 instructions)"
 step1() {
   local frames=200
-  local status
-  valgrind --tool=callgrind --callgrind-out-file="$tmp/callgrind.out" --collect-atstart=no \
-    --toggle-collect='Play()' "$bin/bench_game" --callgrind-frames=$frames >"$tmp/cg.log" 2>&1
-  status=$?
-  if ((status != 0)); then
-    log_tail "$tmp/cg.log"
-    step_failed 1 "bench_game --callgrind-frames under callgrind $(ended $status)"
-    return
-  fi
+  run_step 1 "bench_game --callgrind-frames under callgrind" "$tmp/cg.log" \
+    valgrind --tool=callgrind --callgrind-out-file="$tmp/callgrind.out" --collect-atstart=no \
+    --toggle-collect='Play()' "$bin/bench_game" --callgrind-frames=$frames || return
   grep -E "frames of Play" "$tmp/cg.log"
   callgrind_annotate --inclusive=no --threshold=100 "$tmp/callgrind.out" >"$tmp/annotate.txt" 2>"$tmp/annotate.log" ||
     { log_tail "$tmp/annotate.log"; step_failed 1 "callgrind_annotate"; return; }
@@ -100,14 +106,8 @@ print(f"Play, game logic: {(own + maths) / frames:,.0f} instructions per frame "
       f"(game code {own / frames:,.0f}, maths library {maths / frames:,.0f})")
 print(f"Play with the platform calls it makes (drawing only logged): {total / frames:,.0f} instructions per frame")
 ' "$frames" "$tmp/annotate.txt" || step_failed 1 "summing the instructions"
-  "$bin/bench_game" --benchmark_filter='BM_PlaySixthStage' --benchmark_out="$tmp/game.json" \
-    --benchmark_out_format=json >"$tmp/game.log" 2>&1
-  status=$?
-  if ((status != 0)); then
-    log_tail "$tmp/game.log"
-    step_failed 1 "bench_game $(ended $status)"
-    return
-  fi
+  run_step 1 bench_game "$tmp/game.log" "$bin/bench_game" --benchmark_filter='BM_PlaySixthStage' \
+    --benchmark_out="$tmp/game.json" --benchmark_out_format=json || return
   grep -E "^BM_" "$tmp/game.log"
   python3 -c '
 import json, sys
@@ -124,15 +124,9 @@ step1
 echo
 echo "== 2. whole headless frame against raw SDL (goal: ratio at most 1.2)"
 step2() {
-  local status
-  "$bin/bench_platform" --benchmark_filter='BM_PlatformVersusRawSdl|BM_PlatformFrame|BM_RawSdlFrame' \
-    --benchmark_out="$tmp/platform.json" --benchmark_out_format=json >"$tmp/platform.log" 2>&1
-  status=$?
-  if ((status != 0)); then
-    log_tail "$tmp/platform.log"
-    step_failed 2 "bench_platform $(ended $status)"
-    return
-  fi
+  run_step 2 bench_platform "$tmp/platform.log" "$bin/bench_platform" \
+    --benchmark_filter='BM_PlatformVersusRawSdl|BM_PlatformFrame|BM_RawSdlFrame' \
+    --benchmark_out="$tmp/platform.json" --benchmark_out_format=json || return
   grep -E "^BM_" "$tmp/platform.log"
   python3 -c '
 import json, sys
@@ -153,17 +147,10 @@ step2
 echo
 echo "== 3. start-up to the first title frame, headless (goal: under 150 ms)"
 step3() {
-  local times=() i start shown status
+  local times=() i start shown
   for i in 1 2 3 4 5 6 7; do
     start="$(date +%s%N)"
-    "$bin/startup_probe" >"$tmp/start.txt" 2>"$tmp/start.log"
-    status=$?
-    if ((status != 0)); then
-      cat "$tmp/start.txt" >>"$tmp/start.log"
-      log_tail "$tmp/start.log"
-      step_failed 3 "startup_probe $(ended $status)"
-      return
-    fi
+    run_step 3 startup_probe "$tmp/start.txt" "$bin/startup_probe" || return
     shown="$(awk '/first-title-frame-realtime-ns/ { print $2 }' "$tmp/start.txt")"
     [[ -n "$shown" ]] || { step_failed 3 "startup_probe printed no time"; return; }
     times+=("$(( (shown - start) / 1000 ))")
@@ -184,14 +171,7 @@ step4() {
     echo "left out (VORLITH_MEASURE_SOAK=0)"
     return
   fi
-  local status
-  "$bin/soak_game" >"$tmp/soak.log" 2>&1
-  status=$?
-  if ((status != 0)); then
-    grep -v '^platform: ' "$tmp/soak.log" | tail -n 15 | sed 's/^/   | /'
-    step_failed 4 "soak_game $(ended $status)"
-    return
-  fi
+  run_step 4 soak_game "$tmp/soak.log" "$bin/soak_game" || return
   grep -E "live heap|passes in|stages started|largest frame|picture loads|PASSED" "$tmp/soak.log"
   awk '/live heap/ {
          for (i = 1; i <= NF; i++) if ($i == "heap") { a = $(i + 1); b = $(i + 3) }
