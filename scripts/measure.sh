@@ -29,7 +29,7 @@ bash "$root/scripts/install-deps.sh" --test || { echo "measure.sh: installing th
 # brings it up to date).
 if ! grep -qx 'VORLITH_BENCH:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null ||
    ! grep -qx 'VORLITH_TESTS:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
-  cmake -S "$root" -B "$build" -DVORLITH_TESTS=ON -DVORLITH_BENCH=ON >/dev/null ||
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLITH_TESTS=ON -DVORLITH_BENCH=ON >/dev/null ||
     { echo "measure.sh: configuring $build failed"; exit 1; }
 fi
 cmake --build "$build" -j"${VORLITH_JOBS:-8}" \
@@ -73,7 +73,7 @@ run_step() {
 build_type="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")"
 system="$( (. /etc/os-release 2>/dev/null && echo "${PRETTY_NAME:-}") )"
 echo "machine: ${system:-$(uname -s)}, $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg);" \
-  "build ${build_type:-?} in $build"
+  "build ${build_type:-RelWithDebInfo, the default} in $build"
 
 echo
 echo "== 1. game logic, sixth stage, every table full (goal: under 100,000 instructions)"
