@@ -304,14 +304,15 @@ bool LeaveOutUnnamedWayland() {
   };
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if ((asked != nullptr && asked[0] != '\0') || named("WAYLAND_DISPLAY") || named("WAYLAND_SOCKET")) return false;
-  std::string drivers;
+  // A list too long for the buffer (no SDL has that many drivers) leaves SDL's own choice.
+  char drivers[512] = "";
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     const char* driver = SDL_GetVideoDriver(i);
-    if (SDL_strcasecmp(driver, "wayland") == 0) continue;
-    if (!drivers.empty()) drivers += ',';
-    drivers += driver;
+    if (driver == nullptr || SDL_strcasecmp(driver, "wayland") == 0) continue;
+    if (drivers[0] != '\0' && SDL_strlcat(drivers, ",", sizeof drivers) >= sizeof drivers) return false;
+    if (SDL_strlcat(drivers, driver, sizeof drivers) >= sizeof drivers) return false;
   }
-  return SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str()) == SDL_TRUE;
+  return SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers) == SDL_TRUE;
 }
 
 // The one line that tells a user without a display what is wrong and what to do.
