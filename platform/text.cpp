@@ -82,6 +82,11 @@ std::array<WidthEntry, kWidthCacheSize> g_widthCache;
 
 uint64_t g_useClock = 0;
 
+// The platform's own reference to SDL_ttf, taken when text is first needed and
+// given back by DxLib_End. SDL_ttf counts its users: a program that uses it
+// too keeps its own reference, before, during and after the platform's.
+bool g_ttfHeld = false;
+
 bool HasJapanese(FcPattern* pattern) {
   FcCharSet* charset = nullptr;
   if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &charset) != FcResultMatch) return false;
@@ -122,6 +127,16 @@ void CloseFonts() {
   }
 }
 
+// Forgets every rendered string and measured width: they belong to the font
+// they were made with.
+void ClearTextCaches() {
+  for (TextEntry& e : g_textCache) {
+    if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
+    e = TextEntry{};
+  }
+  for (WidthEntry& e : g_widthCache) e = WidthEntry{};
+}
+
 // There is no usable font: says so once, with why, and drops the font's bytes,
 // so that every later text fails quietly (nothing drawn, width -1).
 void GiveUpText(const std::string& why) {
@@ -132,6 +147,7 @@ void GiveUpText(const std::string& why) {
 
 void LoadFontFile(std::string source) {
   CloseFonts();  // they read the bytes that go now
+  ClearTextCaches();
   g_fontFile = FontFile{};
   g_fontFile.loaded = true;
   g_fontFile.source = std::move(source);
@@ -164,9 +180,12 @@ bool FontReady() {
   const std::string& wanted = g_hl.active ? g_hl.fontFile : kFontconfigFont;
   if (!g_fontFile.loaded || g_fontFile.source != wanted) LoadFontFile(wanted);
   if (g_fontFile.bytes.empty()) return false;
-  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-    GiveUpText(std::string("SDL_ttf cannot start: ") + TTF_GetError());
-    return false;
+  if (!g_ttfHeld) {
+    if (TTF_Init() != 0) {
+      GiveUpText(std::string("SDL_ttf cannot start: ") + TTF_GetError());
+      return false;
+    }
+    g_ttfHeld = true;
   }
   return true;
 }
@@ -298,16 +317,25 @@ TextEntry* FindOrRender(const char* sjis, unsigned int color, unsigned int edgeC
   return oldest;
 }
 
-}  // namespace
-
-std::string SjisToUtf8(const char* sjis, size_t length) {
-  std::string out;
+// Converts Shift-JIS to UTF-8 and hands the result to put(bytes, count) in
+// pieces of whole characters; a put that returns false ends the conversion.
+// Undecodable bytes (and a lead byte cut off at the end) become '?'.
+template <typename Put>
+void ConvertSjis(const char* sjis, size_t length, Put put) {
   iconv_t cd = iconv_open("UTF-8", "CP932");
   if (cd == reinterpret_cast<iconv_t>(-1)) cd = iconv_open("UTF-8", "SHIFT_JIS");
   if (cd == reinterpret_cast<iconv_t>(-1)) {
-    for (size_t i = 0; i < length; ++i) out += static_cast<uint8_t>(sjis[i]) < 0x80 ? sjis[i] : '?';
-    return out;
+    for (size_t i = 0; i < length; ++i) {
+      const char c = static_cast<uint8_t>(sjis[i]) < 0x80 ? sjis[i] : '?';
+      if (!put(&c, 1)) return;
+    }
+    return;
   }
+  // Closed also when put throws.
+  struct Closer {
+    iconv_t cd;
+    ~Closer() { iconv_close(cd); }
+  } closer{cd};
   char* in = const_cast<char*>(sjis);
   size_t inLeft = length;
   char buffer[256];
@@ -315,27 +343,50 @@ std::string SjisToUtf8(const char* sjis, size_t length) {
     char* o = buffer;
     size_t oLeft = sizeof buffer;
     const size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
-    out.append(buffer, static_cast<size_t>(o - buffer));
+    if (!put(buffer, static_cast<size_t>(o - buffer))) return;
     if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-      // An undecodable byte (or a lead byte cut off at the end) becomes '?'.
-      out += '?';
+      if (!put("?", 1)) return;
       ++in;
       --inLeft;
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
   }
-  iconv_close(cd);
+}
+
+}  // namespace
+
+std::string SjisToUtf8(const char* sjis, size_t length) {
+  std::string out;
+  ConvertSjis(sjis, length, [&out](const char* bytes, size_t count) {
+    out.append(bytes, count);
+    return true;
+  });
   return out;
 }
 
+size_t SjisToUtf8Into(const char* sjis, size_t length, char* out, size_t capacity) {
+  size_t used = 0;
+  ConvertSjis(sjis, length, [&](const char* bytes, size_t count) {
+    const size_t room = capacity - 1 - used;
+    const bool fits = count <= room;
+    if (!fits) {
+      // Cut before the character that would not fit whole.
+      count = room;
+      while (count > 0 && (static_cast<uint8_t>(bytes[count]) & 0xC0) == 0x80) --count;
+    }
+    std::memcpy(out + used, bytes, count);
+    used += count;
+    return fits;
+  });
+  out[used] = '\0';
+  return used;
+}
+
 void ReleaseText() {
-  for (TextEntry& e : g_textCache) {
-    if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
-    e = TextEntry{};
-  }
-  for (WidthEntry& e : g_widthCache) e = WidthEntry{};
+  ClearTextCaches();
   CloseFonts();
-  if (TTF_WasInit() != 0) TTF_Quit();
+  if (g_ttfHeld) TTF_Quit();
+  g_ttfHeld = false;
 }
 
 }  // namespace plat
