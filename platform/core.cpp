@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/internal.h"
 
@@ -185,8 +186,8 @@ void CloseController() {
 
 // ---- Window ---------------------------------------------------------------------
 
-std::string ProgramName() {
-  char path[4096];
+// The file name of the running program, in the buffer.
+const char* ProgramName(char (&path)[4096]) {
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
   if (n <= 0) return "vorlith";
   path[n] = '\0';
@@ -216,8 +217,9 @@ bool OpenWindow() {
       height = desktop.h;
     }
   }
-  const std::string caption = g_settings.captionSet ? g_settings.captionUtf8 : ProgramName();
-  g_rt.window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  char programPath[4096];
+  const char* caption = g_settings.captionSet ? g_settings.captionUtf8.c_str() : ProgramName(programPath);
+  g_rt.window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  width, height, flags);
   if (g_rt.window == nullptr) {
     Complain("cannot open the window", SDL_GetError());
@@ -286,15 +288,14 @@ bool OnlyAnInvisibleDriver() {
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the variable SDL_VIDEODRIVER, or the hint
   if (asked == nullptr) return true;
   // The variable may name several drivers, separated by commas.
-  const std::string list = asked;
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(',', start);
-    if (end == std::string::npos) end = list.size();
-    if (SDL_strcasecmp(list.substr(start, end - start).c_str(), driver) == 0) return false;
-    start = end + 1;
+  const size_t length = std::strlen(driver);
+  for (const char* name = asked;; ++name) {
+    const char* end = std::strchr(name, ',');
+    if (end == nullptr) end = name + std::strlen(name);
+    if (static_cast<size_t>(end - name) == length && SDL_strncasecmp(name, driver, length) == 0) return false;
+    if (*end == '\0') return true;
+    name = end;
   }
-  return true;
 }
 
 // The one line that tells a user without a display what is wrong and what to do.
@@ -634,13 +635,17 @@ int SetWindowIconID(int id) {
   return 0;
 }
 
-int SetMainWindowText(const char* sjisText) {
+int SetMainWindowText(const char* sjisText) try {
   if (sjisText == nullptr) return -1;
   if (HeadlessCounters* n = Counters()) n->caption = sjisText;
   g_settings.captionUtf8 = SjisToUtf8(sjisText, std::strlen(sjisText));
   g_settings.captionSet = true;
   if (g_rt.window != nullptr) SDL_SetWindowTitle(g_rt.window, g_settings.captionUtf8.c_str());
   return 0;
+} catch (const std::bad_alloc&) {
+  // Only the new caption's conversion can fail: the caption stays as it was.
+  Complain("window caption cannot be set", "out of memory");
+  return -1;
 }
 
 int ChangeWindowMode(int windowed) {

@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/internal.h"
@@ -295,6 +296,8 @@ TextEntry* FindOrRender(const char* sjis, unsigned int color, unsigned int edgeC
     }
     if (e.texture == nullptr || (oldest->texture != nullptr && e.lastUse < oldest->lastUse)) oldest = &e;
   }
+  // The strings first: once the new texture is made, nothing may fail.
+  std::string key = sjis;
   SDL_Surface* surface = Rasterise(SjisToUtf8(sjis, std::strlen(sjis)), color, edge);
   if (surface == nullptr) return nullptr;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(g_rt.backRenderer, surface);
@@ -304,7 +307,7 @@ TextEntry* FindOrRender(const char* sjis, unsigned int color, unsigned int edgeC
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   if (oldest->texture != nullptr) SDL_DestroyTexture(oldest->texture);
   oldest->texture = texture;
-  oldest->sjis = sjis;
+  oldest->sjis = std::move(key);
   oldest->size = size;
   oldest->bold = bold;
   oldest->type = type;
@@ -408,7 +411,7 @@ int ChangeFontType(int fontType) {
   return 0;
 }
 
-int GetDrawStringWidth(const char* sjisText, int byteCount, int /*vertFlag*/) {
+int GetDrawStringWidth(const char* sjisText, int byteCount, int /*vertFlag*/) try {
   if (sjisText == nullptr || byteCount < 0 || !FontReady()) return -1;
   const size_t bytes = WholeCharacterBytes(sjisText, static_cast<size_t>(byteCount));
   if (bytes == 0) return 0;
@@ -429,9 +432,14 @@ int GetDrawStringWidth(const char* sjisText, int byteCount, int /*vertFlag*/) {
   const int width = Edged() ? body + 2 * kEdge : body;
   *oldest = WidthEntry{true, std::string(sjisText, bytes), size, bold, type, width, ++g_useClock};
   return width;
+} catch (const std::bad_alloc&) {
+  // No memory for the strings of the text (its conversion, its key in the
+  // cache, which is only changed once they exist) or of the font's path.
+  Complain("text cannot be measured", "out of memory");
+  return -1;
 }
 
-int DrawString(int x, int y, const char* sjisText, unsigned int color, unsigned int edgeColor) {
+int DrawString(int x, int y, const char* sjisText, unsigned int color, unsigned int edgeColor) try {
   if (DrawCall* call = LogDraw(DrawOp::String)) {
     call->x = x;
     call->y = y;
@@ -453,4 +461,9 @@ int DrawString(int x, int y, const char* sjisText, unsigned int color, unsigned 
   const SDL_Rect dst{x, y, entry->width, entry->height};
   SDL_RenderCopy(g_rt.backRenderer, entry->texture, nullptr, &dst);
   return 0;
+} catch (const std::bad_alloc&) {
+  // No memory for the strings of the text (its conversion, its key in the
+  // cache, which is only changed once they exist) or of the font's path.
+  Complain("text cannot be drawn", "out of memory");
+  return -1;
 }

@@ -409,6 +409,7 @@ TEST_F(Pictures, LinesFarOffTheScreenAreDrawnWhereTheyCrossIt) {
       const double from = steep ? std::min(c.y1, c.y2) : std::min(c.x1, c.x2);
       const double to = steep ? std::max(c.y1, c.y2) : std::max(c.x1, c.x2);
       int checked = 0;
+      std::string firstWrong;
       for (int major = 0; major < majorSize; ++major) {
         if (major < from + most || major > to - most) continue;
         const double centre = steep ? c.x1 + (major - c.y1) * slope : c.y1 + (major - c.x1) * slope;
@@ -418,13 +419,13 @@ TEST_F(Pictures, LinesFarOffTheScreenAreDrawnWhereTheyCrossIt) {
           pixels += (steep ? HeadlessPixel(minor, major) : HeadlessPixel(major, minor)) != 0 ? 1 : 0;
         }
         ++checked;
-        if (pixels < c.thickness || pixels > most) {
-          ADD_FAILURE() << (steep ? "row " : "column ") << major << ": " << pixels << " pixels across, not "
-                        << c.thickness << " to " << most;
-          break;
+        if (firstWrong.empty() && (pixels < c.thickness || pixels > most)) {
+          firstWrong = (steep ? "row " : "column ") + std::to_string(major) + ": " + std::to_string(pixels) +
+                       " pixels across";
         }
       }
       EXPECT_GT(checked, 100);
+      EXPECT_EQ(firstWrong, "") << "not " << c.thickness << " to " << most;
     }
     // The log keeps the ends as passed.
     const DrawCall& call = HeadlessDrawLog().back();
