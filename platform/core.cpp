@@ -542,7 +542,10 @@ bool DisplayReachable() {
   // A compositor's socket handed over by WAYLAND_SOCKET would be used up by a
   // trial connection: it counts as reachable.
   if (SDL_getenv("WAYLAND_SOCKET") != nullptr) return true;
-  return Connects<void (*)(void*)>("libwayland-client.so.0", "wl_display_connect", "wl_display_disconnect");
+  // Only a compositor that WAYLAND_DISPLAY names counts, as without a window.
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  return wayland != nullptr && wayland[0] != '\0' &&
+         Connects<void (*)(void*)>("libwayland-client.so.0", "wl_display_connect", "wl_display_disconnect");
 }
 
 void WriteBox(const BoxText& caption, const BoxText& text) {
