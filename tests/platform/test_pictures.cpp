@@ -412,7 +412,8 @@ TEST_F(Pictures, LinesFarOffTheScreenAreDrawnWhereTheyCrossIt) {
       std::string firstWrong;
       for (int major = 0; major < majorSize; ++major) {
         if (major < from + most || major > to - most) continue;
-        const double centre = steep ? c.x1 + (major - c.y1) * slope : c.y1 + (major - c.x1) * slope;
+        const double centre = steep ? c.x1 + (major - static_cast<double>(c.y1)) * slope
+                                    : c.y1 + (major - static_cast<double>(c.x1)) * slope;
         if (centre < most + 1 || centre > minorSize - most - 2) continue;
         int pixels = 0;
         for (int minor = 0; minor < minorSize; ++minor) {

@@ -2,9 +2,11 @@
 // shared font state, and the cache of rendered strings.
 #include <SDL_ttf.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "fixtures.h"
+#include "platform/internal.h"
 
 namespace {
 
@@ -315,6 +317,31 @@ TEST(TextLibrary, AProgramThatUsesSdlTtfItselfKeepsItsOwnReference) {
     PlatformDrawsText();
     DxLib_End();
     EXPECT_EQ(TTF_WasInit(), 0);
+  }
+}
+
+// The conversion into a fixed buffer (the message box's, when no memory can be
+// had) keeps whole characters: what fits of the text, never a part of one.
+TEST(TextConversion, IntoABufferKeepsWholeCharacters) {
+  const char sjis[] = "A\xb1\x83\x55\x8a\xbf";  // A, a half-width katakana, ザ, a kanji
+  const std::string whole = plat::SjisToUtf8(sjis, sizeof sjis - 1);
+  ASSERT_EQ(whole, "Aｱザ漢");
+  for (size_t capacity = 1; capacity <= whole.size() + 2; ++capacity) {
+    SCOPED_TRACE(capacity);
+    char out[32];
+    std::memset(out, 'Z', sizeof out);
+    const size_t written = plat::SjisToUtf8Into(sjis, sizeof sjis - 1, out, capacity);
+    EXPECT_LT(written, capacity);
+    EXPECT_EQ(out[written], '\0');
+    EXPECT_EQ(std::string(out, written), whole.substr(0, written));
+    // Cut before a character, never inside one.
+    EXPECT_TRUE(written == whole.size() || (static_cast<uint8_t>(whole[written]) & 0xC0) != 0x80);
+    // As much as fits: the next character would not.
+    if (written < whole.size()) {
+      size_t next = written + 1;
+      while (next < whole.size() && (static_cast<uint8_t>(whole[next]) & 0xC0) == 0x80) ++next;
+      EXPECT_GT(next, capacity - 1);
+    }
   }
 }
 
