@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -55,7 +56,13 @@ OpenFile* FindFile(int handle) {
 
 }  // namespace
 
-std::string ResolvePath(const char* path) {
+namespace {
+
+// The lookup of ResolvePath. When nothing matches and searched is given, it
+// receives the folder in which a name was not found (as the lookup joined it),
+// and missingFolder that name when it is a folder on the way ("" when it is the
+// file itself).
+std::string Resolve(const char* path, std::string* searched, std::string* missingFolder) {
   if (path == nullptr || path[0] == '\0') return "";
   std::string mapped(path);
   std::replace(mapped.begin(), mapped.end(), '\\', '/');
@@ -83,12 +90,47 @@ std::string ResolvePath(const char* path) {
     if (component != "." && component != ".." && !Exists(resolved + component)) {
       std::string folder = resolved;
       if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-      if (!FindIgnoringCase(folder, component, &name)) return "";
+      if (!FindIgnoringCase(folder, component, &name)) {
+        if (searched != nullptr) {
+          *searched = folder;
+          *missingFolder = at <= mapped.size() ? component : "";
+        }
+        return "";
+      }
     }
     resolved += name;
     if (at <= mapped.size()) resolved += '/';
   }
   return Exists(resolved) ? resolved : "";
+}
+
+// The folder as an absolute path: a relative one is taken from the working directory.
+std::string Absolute(const std::string& folder) {
+  if (!folder.empty() && folder[0] == '/') return folder;
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return folder.empty() ? "." : folder;
+  std::string absolute = cwd;
+  if (folder.empty() || folder == ".") return absolute;
+  if (absolute.back() != '/') absolute += '/';
+  return absolute + folder;
+}
+
+}  // namespace
+
+std::string ResolvePath(const char* path) { return Resolve(path, nullptr, nullptr); }
+
+std::string NotFoundDetail(const char* path) {
+  if (path == nullptr) return "(null)";
+  std::string searched, missingFolder;
+  const std::string found = Resolve(path, &searched, &missingFolder);
+  if (!found.empty()) {
+    // There, but no file: the folder that holds it.
+    const size_t slash = found.find_last_of('/');
+    searched = slash == std::string::npos ? "" : found.substr(0, slash == 0 ? 1 : slash);
+  }
+  std::string detail = std::string(path) + " (looked in " + Absolute(searched);
+  if (!missingFolder.empty()) detail += ", which has no " + missingFolder;
+  return detail + ")";
 }
 
 bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>* bytes,
@@ -146,7 +188,7 @@ int FileRead_open(const char* path, int /*async*/) try {
   if (HeadlessCounters* n = Counters()) n->fileOpens += 1;
   const std::string resolved = ResolvePath(path);
   if (resolved.empty()) {
-    Complain("file not found", path != nullptr ? path : "(null)");
+    Complain("file not found", NotFoundDetail(path));
     return 0;
   }
   for (int i = 0; i < kMaxOpenFiles; ++i) {

@@ -152,7 +152,7 @@ int AcquirePicture(const char* path) {
   std::string resolved = ResolvePath(path);
   int64_t size = 0, time = 0;
   if (resolved.empty() || !FileStamp(resolved, &size, &time)) {
-    Complain("picture not found", path);
+    Complain("picture not found", NotFoundDetail(path));
     return -1;
   }
   int freeSlot = -1;
@@ -295,6 +295,55 @@ bool ClipToLineReach(double* x1, double* y1, double* x2, double* y2) {
   *x2 = ox + leave * dx;
   *y2 = oy + leave * dy;
   return true;
+}
+
+// Fills the rectangle around the segment from (ax, ay) to (bx, by) (pixel
+// positions; the line runs through the pixels' centres) in the direction
+// (ux, uy), a unit vector, reaching half across on either side. A pixel is
+// drawn when its centre lies inside (the far side across excluded), one span
+// of them per column, or per row for a line nearer the vertical: so every
+// column (or row) that the line crosses in full holds at least the thickness.
+void FillLineRectangle(double ax, double ay, double bx, double by, double ux, double uy, double half) {
+  // Spans run along the minor axis, one per pixel of the major axis.
+  const bool steep = std::fabs(uy) > std::fabs(ux);
+  if (steep) {
+    std::swap(ax, ay);
+    std::swap(bx, by);
+    std::swap(ux, uy);
+  }
+  const int majorSize = steep ? kScreenHeight : kScreenWidth;
+  const int minorSize = steep ? kScreenWidth : kScreenHeight;
+  const double cx = ax + 0.5, cy = ay + 0.5;  // the first end's pixel centre
+  const double along = (bx - ax) * ux + (by - ay) * uy;
+  const double nx = -uy, ny = ux;  // across the line; |ny| >= 1/sqrt(2)
+  const double reach = half * std::fabs(nx);
+  const double first = std::min(cx, cx + (bx - ax)) - reach;
+  const double last = std::max(cx, cx + (bx - ax)) + reach;
+  const int from = static_cast<int>(std::max(0.0, std::floor(first - 0.5)));
+  const int to = static_cast<int>(std::min(majorSize - 1.0, std::ceil(last - 0.5)));
+  std::array<SDL_Rect, kScreenWidth> spans;
+  int count = 0;
+  for (int major = from; major <= to; ++major) {
+    const double m = major + 0.5 - cx;
+    // Across: -half <= m * nx + (t - cy) * ny <= half.
+    double lo = (-half - m * nx) / ny, hi = (half - m * nx) / ny;
+    if (lo > hi) std::swap(lo, hi);
+    // Along: 0 <= m * ux + (t - cy) * uy <= along.
+    if (uy == 0.0) {
+      if (m * ux < 0.0 || m * ux > along) continue;
+    } else {
+      double a = -m * ux / uy, b = (along - m * ux) / uy;
+      if (a > b) std::swap(a, b);
+      lo = std::max(lo, a);
+      hi = std::min(hi, b);
+    }
+    const double top = std::max(0.0, std::ceil(lo + cy - 0.5));
+    const double bottom = std::min(minorSize - 1.0, std::ceil(hi + cy - 0.5) - 1.0);
+    if (top > bottom) continue;
+    const int t = static_cast<int>(top), n = static_cast<int>(bottom - top) + 1;
+    spans[static_cast<size_t>(count++)] = steep ? SDL_Rect{t, major, n, 1} : SDL_Rect{major, t, 1, n};
+  }
+  if (count > 0) SDL_RenderFillRects(g_rt.backRenderer, spans.data(), count);
 }
 
 SDL_Texture* PrepareTexture(const Graph& graph, int transFlag) {
@@ -451,24 +500,13 @@ int DrawLine(int x1, int y1, int x2, int y2, unsigned int color, int thickness) 
     }
     return 0;
   }
-  // A thick line is a rectangle around the segment, thickness pixels across;
-  // its direction comes from the ends as passed.
+  // A thick line is a rectangle around the segment, thickness pixels across,
+  // with flat ends at the two points; its direction comes from the ends as passed.
   const double dx = static_cast<double>(x2) - x1;
   const double dy = static_cast<double>(y2) - y1;
   const double length = std::sqrt(dx * dx + dy * dy);
   const double half = std::min(static_cast<double>(thickness), kLineReach) / 2.0;
-  const float nx = static_cast<float>(-dy / length * half);
-  const float ny = static_cast<float>(dx / length * half);
-  const SDL_Color c{static_cast<Uint8>((color >> 16) & 0xFF), static_cast<Uint8>((color >> 8) & 0xFF),
-                    static_cast<Uint8>(color & 0xFF), 255};
-  const float fx1 = static_cast<float>(ax) + 0.5f, fy1 = static_cast<float>(ay) + 0.5f;
-  const float fx2 = static_cast<float>(bx) + 0.5f, fy2 = static_cast<float>(by) + 0.5f;
-  const SDL_Vertex v[4] = {{{fx1 + nx, fy1 + ny}, c, {0, 0}},
-                           {{fx1 - nx, fy1 - ny}, c, {0, 0}},
-                           {{fx2 - nx, fy2 - ny}, c, {0, 0}},
-                           {{fx2 + nx, fy2 + ny}, c, {0, 0}}};
-  const int indices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(g_rt.backRenderer, nullptr, v, 4, indices, 6);
+  FillLineRectangle(ax, ay, bx, by, dx / length, dy / length, half);
   return 0;
 }
 
@@ -483,13 +521,11 @@ int DrawCircle(int x, int y, int r, unsigned int color, int fillFlag) {
   if (g_rt.backRenderer == nullptr) return -1;
   if (r < 0) return 0;
   SetDrawColour(color);
-  std::vector<SDL_Point>& points = g_rt.points;
-  std::vector<SDL_Rect>& rects = g_rt.rects;
-  points.clear();
-  rects.clear();
   if (fillFlag != FALSE) {
     // One span per row of the screen that the disc reaches: the pixels whose
     // distance from the centre is at most r + 1/2 (in squares: d^2 <= r^2 + r).
+    std::array<SDL_Rect, kScreenHeight> rects;
+    int count = 0;
     const int64_t limit = static_cast<int64_t>(r) * r + r;
     const int64_t top = std::max<int64_t>(static_cast<int64_t>(y) - r, 0);
     const int64_t bottom = std::min<int64_t>(static_cast<int64_t>(y) + r, kScreenHeight - 1);
@@ -501,23 +537,30 @@ int DrawCircle(int x, int y, int r, unsigned int color, int fillFlag) {
       const int64_t left = std::max<int64_t>(x - half, 0);
       const int64_t right = std::min<int64_t>(x + half, kScreenWidth - 1);
       if (left <= right) {
-        rects.push_back({static_cast<int>(left), static_cast<int>(row), static_cast<int>(right - left + 1), 1});
+        rects[static_cast<size_t>(count++)] = {static_cast<int>(left), static_cast<int>(row),
+                                               static_cast<int>(right - left + 1), 1};
       }
     }
-    if (!rects.empty()) SDL_RenderFillRects(g_rt.backRenderer, rects.data(), static_cast<int>(rects.size()));
+    if (count > 0) SDL_RenderFillRects(g_rt.backRenderer, rects.data(), count);
     return 0;
   }
   // Outline by the midpoint circle, the eight octants at each step; points off
-  // the screen are left out. Radii beyond any use on the screen draw nothing.
+  // the screen are left out, the rest drawn in batches. Radii beyond any use on
+  // the screen draw nothing.
   if (r > kMaxOutlineRadius) return 0;
+  std::array<SDL_Point, 1024> points;
+  int count = 0;
+  auto plot = [&](int64_t qx, int64_t qy) {
+    if (qx < 0 || qx >= kScreenWidth || qy < 0 || qy >= kScreenHeight) return;
+    points[static_cast<size_t>(count++)] = {static_cast<int>(qx), static_cast<int>(qy)};
+    if (count == static_cast<int>(points.size())) {
+      SDL_RenderDrawPoints(g_rt.backRenderer, points.data(), count);
+      count = 0;
+    }
+  };
   int px = r;
   int py = 0;
   int err = 1 - r;
-  auto plot = [&](int64_t qx, int64_t qy) {
-    if (qx >= 0 && qx < kScreenWidth && qy >= 0 && qy < kScreenHeight) {
-      points.push_back({static_cast<int>(qx), static_cast<int>(qy)});
-    }
-  };
   while (px >= py) {
     const int64_t cx = x, cy = y;
     plot(cx + px, cy + py);
@@ -536,6 +579,6 @@ int DrawCircle(int x, int y, int r, unsigned int color, int fillFlag) {
       err += 2 * (py - px) + 1;
     }
   }
-  if (!points.empty()) SDL_RenderDrawPoints(g_rt.backRenderer, points.data(), static_cast<int>(points.size()));
+  if (count > 0) SDL_RenderDrawPoints(g_rt.backRenderer, points.data(), count);
   return 0;
 }

@@ -2,6 +2,7 @@
 // (a BITMAPINFOHEADER, the palette, the colour rows and a 1-bit AND mask, rows
 // bottom to top) of 1, 4, 8, 24 or 32 bits per pixel.
 #include <cstring>
+#include <new>
 
 #include "platform/internal.h"
 
@@ -53,7 +54,11 @@ bool DecodeEntry(const uint8_t* d, size_t n, IconPicture* out) {
 
   out->width = w;
   out->height = h;
-  out->argb.assign(static_cast<size_t>(w) * h, 0);
+  try {
+    out->argb.assign(static_cast<size_t>(w) * h, 0);
+  } catch (const std::bad_alloc&) {
+    return false;  // no memory for the picture: it cannot be decoded
+  }
   bool anyAlpha = false;
   for (int y = 0; y < h; ++y) {
     const uint8_t* row = d + rowsAt + rowBytes * static_cast<size_t>(h - 1 - y);

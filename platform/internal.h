@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <sys/types.h>
 
 #include <array>
 #include <cstdint>
@@ -58,9 +59,6 @@ struct Runtime {
   std::vector<Picture> pictures;
   std::vector<Graph> graphs;          // handle h is graphs[h - 1]
   int liveGraphs = 0;
-
-  std::vector<SDL_Point> points;      // reused scratch for circles
-  std::vector<SDL_Rect> rects;
 };
 
 // Settings that the programs make before DxLib_Init; they hold until DxLib_End.
@@ -110,13 +108,18 @@ DrawCall* LogDraw(DrawOp op);
 inline HeadlessCounters* Counters() { return g_hl.active ? &g_hl.counters : nullptr; }
 
 // Reports a failure on stderr.
-void Complain(const char* what, const std::string& detail);
+void Complain(const char* what, const char* detail);
+inline void Complain(const char* what, const std::string& detail) { Complain(what, detail.c_str()); }
 
 // Maps a path as the programs write it to a file on this machine: backslashes
 // become '/', relative paths start at the headless file root or the working
 // directory, and a component that does not exist by its exact name is matched
 // ignoring ASCII case. Returns the path to open ("" when nothing matches).
 std::string ResolvePath(const char* path);
+// What a message says of a path that was not found: the path as passed and the
+// absolute folder in which the lookup found no match ("media\\x.bmp (looked in
+// /games/v/media)"; "..., which has no media)" when a folder on the way is missing).
+std::string NotFoundDetail(const char* path);
 // Reads a whole file of at most maxBytes. False when it is no regular file,
 // cannot be read, is larger than maxBytes (refused by its size before a byte is
 // read) or its buffer cannot be had; why then says which.
@@ -125,6 +128,9 @@ bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8
 
 // Shift-JIS to UTF-8; undecodable bytes become '?'.
 std::string SjisToUtf8(const char* sjis, size_t length);
+// The same into a buffer of capacity bytes (at least 1), allocating nothing: as
+// many whole characters as fit, then a NUL. Returns the bytes written before it.
+size_t SjisToUtf8Into(const char* sjis, size_t length, char* out, size_t capacity);
 // True for a Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC).
 inline bool IsSjisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
@@ -138,6 +144,22 @@ struct IconPicture {
 bool DecodeLargestIconPicture(const uint8_t* bytes, size_t size, IconPicture* out);
 // The registered .ico bytes of a resource id (nullptr when none).
 const unsigned char* FindIconResource(int id, size_t* size);
+
+// Child processes of a thread of this process that have not ended (zombies are
+// left out), as the message box tracks the processes that show it; at most kMax.
+struct ChildProcessSet {
+  static constexpr int kMax = 64;
+  std::array<pid_t, kMax> pids{};
+  int count = 0;
+  bool Holds(pid_t pid) const;
+};
+// The live children that the thread (a task id of this process) has started,
+// read from /proc/self/task/THREAD/children.
+ChildProcessSet LiveChildren(pid_t thread);
+// Sends the signal to each live child of the thread that is not in before,
+// through a pidfd held while it is checked to be this process's child. Returns
+// how many were signalled. Allocates nothing.
+int SignalChildrenSince(pid_t thread, const ChildProcessSet& before, int signal);
 
 // Parts of the life cycle that live in other files.
 void ReleaseGraphs();

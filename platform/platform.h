@@ -49,7 +49,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, in
 // the caption and text go to stderr (as UTF-8) and IDOK is returned at once.
 // SIGINT or SIGTERM while the box is up closes it and returns IDOK; the next
 // ProcessMessage then returns -1, as after a signal in the frame loop. Once the
-// program was asked to end, no box is shown.
+// program was asked to end, no box is shown. The box ends with the program,
+// also when the program is killed; SIGINT or SIGTERM sent to the box's own
+// process closes the box, and the call returns IDOK with the text on stderr.
+// It is shown also where no further thread can be started.
 // In the headless mode the box is only recorded and IDOK returned at once.
 constexpr UINT MB_OK = 0x0;
 constexpr int IDOK = 1;
@@ -197,9 +200,10 @@ int DrawRotaGraph(int x, int y, double scale, double angle, int handle, int tran
 // literal value is drawn as those bytes say, so 0xffff draws as (0, 255, 255).
 unsigned int GetColor(int red, int green, int blue);
 
-// A line from (x1, y1) to (x2, y2), thickness pixels wide (at most 16384).
-// The ends may lie anywhere in the int range: the part that crosses the
-// screen is drawn. Returns 0.
+// A line from (x1, y1) to (x2, y2), thickness pixels wide (at most 16384):
+// above 1, the pixels whose centres lie in the rectangle of that width around
+// the segment, so a slanted line is as thick as a level one. The ends may lie
+// anywhere in the int range: the part that crosses the screen is drawn. Returns 0.
 int DrawLine(int x1, int y1, int x2, int y2, unsigned int color, int thickness = 1);
 
 // A circle of radius r around (x, y): filled when fillFlag is nonzero, else an

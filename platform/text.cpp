@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/internal.h"
@@ -82,6 +83,11 @@ std::array<WidthEntry, kWidthCacheSize> g_widthCache;
 
 uint64_t g_useClock = 0;
 
+// The platform's own reference to SDL_ttf, taken when text is first needed and
+// given back by DxLib_End. SDL_ttf counts its users: a program that uses it
+// too keeps its own reference, before, during and after the platform's.
+bool g_ttfHeld = false;
+
 bool HasJapanese(FcPattern* pattern) {
   FcCharSet* charset = nullptr;
   if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &charset) != FcResultMatch) return false;
@@ -122,6 +128,16 @@ void CloseFonts() {
   }
 }
 
+// Forgets every rendered string and measured width: they belong to the font
+// they were made with.
+void ClearTextCaches() {
+  for (TextEntry& e : g_textCache) {
+    if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
+    e = TextEntry{};
+  }
+  for (WidthEntry& e : g_widthCache) e = WidthEntry{};
+}
+
 // There is no usable font: says so once, with why, and drops the font's bytes,
 // so that every later text fails quietly (nothing drawn, width -1).
 void GiveUpText(const std::string& why) {
@@ -132,6 +148,7 @@ void GiveUpText(const std::string& why) {
 
 void LoadFontFile(std::string source) {
   CloseFonts();  // they read the bytes that go now
+  ClearTextCaches();
   g_fontFile = FontFile{};
   g_fontFile.loaded = true;
   g_fontFile.source = std::move(source);
@@ -164,9 +181,12 @@ bool FontReady() {
   const std::string& wanted = g_hl.active ? g_hl.fontFile : kFontconfigFont;
   if (!g_fontFile.loaded || g_fontFile.source != wanted) LoadFontFile(wanted);
   if (g_fontFile.bytes.empty()) return false;
-  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-    GiveUpText(std::string("SDL_ttf cannot start: ") + TTF_GetError());
-    return false;
+  if (!g_ttfHeld) {
+    if (TTF_Init() != 0) {
+      GiveUpText(std::string("SDL_ttf cannot start: ") + TTF_GetError());
+      return false;
+    }
+    g_ttfHeld = true;
   }
   return true;
 }
@@ -276,6 +296,8 @@ TextEntry* FindOrRender(const char* sjis, unsigned int color, unsigned int edgeC
     }
     if (e.texture == nullptr || (oldest->texture != nullptr && e.lastUse < oldest->lastUse)) oldest = &e;
   }
+  // The strings first: once the new texture is made, nothing may fail.
+  std::string key = sjis;
   SDL_Surface* surface = Rasterise(SjisToUtf8(sjis, std::strlen(sjis)), color, edge);
   if (surface == nullptr) return nullptr;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(g_rt.backRenderer, surface);
@@ -285,7 +307,7 @@ TextEntry* FindOrRender(const char* sjis, unsigned int color, unsigned int edgeC
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   if (oldest->texture != nullptr) SDL_DestroyTexture(oldest->texture);
   oldest->texture = texture;
-  oldest->sjis = sjis;
+  oldest->sjis = std::move(key);
   oldest->size = size;
   oldest->bold = bold;
   oldest->type = type;
@@ -298,16 +320,25 @@ TextEntry* FindOrRender(const char* sjis, unsigned int color, unsigned int edgeC
   return oldest;
 }
 
-}  // namespace
-
-std::string SjisToUtf8(const char* sjis, size_t length) {
-  std::string out;
+// Converts Shift-JIS to UTF-8 and hands the result to put(bytes, count) in
+// pieces of whole characters; a put that returns false ends the conversion.
+// Undecodable bytes (and a lead byte cut off at the end) become '?'.
+template <typename Put>
+void ConvertSjis(const char* sjis, size_t length, Put put) {
   iconv_t cd = iconv_open("UTF-8", "CP932");
   if (cd == reinterpret_cast<iconv_t>(-1)) cd = iconv_open("UTF-8", "SHIFT_JIS");
   if (cd == reinterpret_cast<iconv_t>(-1)) {
-    for (size_t i = 0; i < length; ++i) out += static_cast<uint8_t>(sjis[i]) < 0x80 ? sjis[i] : '?';
-    return out;
+    for (size_t i = 0; i < length; ++i) {
+      const char c = static_cast<uint8_t>(sjis[i]) < 0x80 ? sjis[i] : '?';
+      if (!put(&c, 1)) return;
+    }
+    return;
   }
+  // Closed also when put throws.
+  struct Closer {
+    iconv_t cd;
+    ~Closer() { iconv_close(cd); }
+  } closer{cd};
   char* in = const_cast<char*>(sjis);
   size_t inLeft = length;
   char buffer[256];
@@ -315,27 +346,50 @@ std::string SjisToUtf8(const char* sjis, size_t length) {
     char* o = buffer;
     size_t oLeft = sizeof buffer;
     const size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
-    out.append(buffer, static_cast<size_t>(o - buffer));
+    if (!put(buffer, static_cast<size_t>(o - buffer))) return;
     if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-      // An undecodable byte (or a lead byte cut off at the end) becomes '?'.
-      out += '?';
+      if (!put("?", 1)) return;
       ++in;
       --inLeft;
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
   }
-  iconv_close(cd);
+}
+
+}  // namespace
+
+std::string SjisToUtf8(const char* sjis, size_t length) {
+  std::string out;
+  ConvertSjis(sjis, length, [&out](const char* bytes, size_t count) {
+    out.append(bytes, count);
+    return true;
+  });
   return out;
 }
 
+size_t SjisToUtf8Into(const char* sjis, size_t length, char* out, size_t capacity) {
+  size_t used = 0;
+  ConvertSjis(sjis, length, [&](const char* bytes, size_t count) {
+    const size_t room = capacity - 1 - used;
+    const bool fits = count <= room;
+    if (!fits) {
+      // Cut before the character that would not fit whole.
+      count = room;
+      while (count > 0 && (static_cast<uint8_t>(bytes[count]) & 0xC0) == 0x80) --count;
+    }
+    std::memcpy(out + used, bytes, count);
+    used += count;
+    return fits;
+  });
+  out[used] = '\0';
+  return used;
+}
+
 void ReleaseText() {
-  for (TextEntry& e : g_textCache) {
-    if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
-    e = TextEntry{};
-  }
-  for (WidthEntry& e : g_widthCache) e = WidthEntry{};
+  ClearTextCaches();
   CloseFonts();
-  if (TTF_WasInit() != 0) TTF_Quit();
+  if (g_ttfHeld) TTF_Quit();
+  g_ttfHeld = false;
 }
 
 }  // namespace plat
@@ -357,7 +411,7 @@ int ChangeFontType(int fontType) {
   return 0;
 }
 
-int GetDrawStringWidth(const char* sjisText, int byteCount, int /*vertFlag*/) {
+int GetDrawStringWidth(const char* sjisText, int byteCount, int /*vertFlag*/) try {
   if (sjisText == nullptr || byteCount < 0 || !FontReady()) return -1;
   const size_t bytes = WholeCharacterBytes(sjisText, static_cast<size_t>(byteCount));
   if (bytes == 0) return 0;
@@ -378,9 +432,14 @@ int GetDrawStringWidth(const char* sjisText, int byteCount, int /*vertFlag*/) {
   const int width = Edged() ? body + 2 * kEdge : body;
   *oldest = WidthEntry{true, std::string(sjisText, bytes), size, bold, type, width, ++g_useClock};
   return width;
+} catch (const std::bad_alloc&) {
+  // No memory for the strings of the text (its conversion, its key in the
+  // cache, which is only changed once they exist) or of the font's path.
+  Complain("text cannot be measured", "out of memory");
+  return -1;
 }
 
-int DrawString(int x, int y, const char* sjisText, unsigned int color, unsigned int edgeColor) {
+int DrawString(int x, int y, const char* sjisText, unsigned int color, unsigned int edgeColor) try {
   if (DrawCall* call = LogDraw(DrawOp::String)) {
     call->x = x;
     call->y = y;
@@ -402,4 +461,9 @@ int DrawString(int x, int y, const char* sjisText, unsigned int color, unsigned 
   const SDL_Rect dst{x, y, entry->width, entry->height};
   SDL_RenderCopy(g_rt.backRenderer, entry->texture, nullptr, &dst);
   return 0;
+} catch (const std::bad_alloc&) {
+  // No memory for the strings of the text (its conversion, its key in the
+  // cache, which is only changed once they exist) or of the font's path.
+  Complain("text cannot be drawn", "out of memory");
+  return -1;
 }

@@ -115,6 +115,7 @@ start_x() {
 # The folder the program runs from: a copy of media/ without the named files.
 make_game_dir() {
   game_dir="$work/run"
+  rm -rf "$game_dir"
   mkdir -p "$game_dir"
   cp -r "$source_dir/media" "$game_dir/media"
   local f
@@ -403,6 +404,10 @@ case_game_missing_hit03() {
   make_game_dir hit03.bmp
   run_program
   expect_startup_failure
+  # The message names the folder that was searched.
+  local said="platform: picture not found: media\\hit03.bmp (looked in $(realpath "$game_dir")/media)"
+  grep -qxF "$said" "$work/err.log" || fail "stderr does not say: $said"
+  note "$said"
 }
 
 case_game_missing_enemy10() {
@@ -637,6 +642,59 @@ expect_signal_ends_box() {
   box_gone() { [[ -z "$(windows_named '読み込みエラー')" ]]; }
   poll 25 0.2 box_gone || fail "the box stayed open after the program ended"
   note "SIG$signal: exit status 0, the box is gone"
+}
+
+# The processes of the program's box: its children (SDL shows the box from a
+# process it forks).
+box_processes() { cat /proc/"$prog_pid"/task/*/children 2>/dev/null | tr ' ' '\n' | grep -v '^$'; }
+
+# Waits for the load-error box; sets box (its window) and box_pids.
+wait_for_box() {
+  box="" box_pids=""
+  box_open() { box="$(windows_named '読み込みエラー' | head -n1)"; [[ -n "$box" ]]; }
+  poll 150 0.2 box_open || fail "no load-error box (caption 読み込みエラー)"
+  box_pids="$(box_processes)"
+  [[ -n "$box_pids" ]] || fail "the box $box has no process of its own"
+  note "load-error box $box is open, shown by process $(echo $box_pids)"
+}
+
+# A game killed outright (as the out-of-memory killer does), or ended by a
+# signal whose default action ends it, takes its box with it: the box's window
+# and process are gone within 2 s.
+case_game_box_dies_with_game() {
+  local signal pid box box_pids
+  for signal in KILL HUP; do
+    make_game_dir enemy10.bmp
+    run_program
+    wait_for_box
+    kill "-$signal" "$prog_pid"
+    wait_exit 50 || fail "SIG$signal did not end the game"
+    box_gone() {
+      [[ -z "$(windows_named '読み込みエラー')" ]] || return 1
+      for pid in $box_pids; do alive "$pid" && return 1; done
+      return 0
+    }
+    poll 10 0.2 box_gone || fail "the box outlived the game ended by SIG$signal"
+    note "SIG$signal to the game: its box is gone"
+  done
+}
+
+# SIGTERM to the box's own process closes the box, and the game goes on.
+case_game_sigterm_to_box_process() {
+  local box box_pids w
+  make_game_dir enemy10.bmp
+  run_program
+  wait_for_box
+  # shellcheck disable=SC2086
+  kill -TERM $box_pids
+  box_closed() { [[ -z "$(windows_named '読み込みエラー')" ]]; }
+  poll 10 0.2 box_closed || fail "SIGTERM to the box's process did not close the box"
+  alive "$prog_pid" || fail "the game ended with its box"
+  note "SIGTERM to the box's process: the box closed"
+  w="$(find_window)" || fail "no game window after the box"
+  poll 100 0.2 title_prompt_shown "$w" || fail "the game did not go on to the title"
+  note "the game goes on: the title shows"
+  expect_escape_exit_0 "$w"
 }
 
 # A broken enemy picture of the first stage: the box comes up at start-up.

@@ -1,6 +1,10 @@
 #include "fixtures.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +13,48 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+extern char** environ;
+
+Xvfb::Xvfb() {
+  if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) return;
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset", nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // The read end first: it may be fd 3 itself, where the write end goes.
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    return;
+  }
+  pid_ = pid;
+  std::string number;
+  char c = 0;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) {
+    Stop();
+    return;
+  }
+  display_ = ":" + number;
+}
+
+void Xvfb::Stop() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  pid_ = -1;
+}
 
 std::string MakeTempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "vorlith-platform-XXXXXX").string();

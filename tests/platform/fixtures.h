@@ -30,6 +30,25 @@ void WriteBmp(const std::string& path, const TestPicture& picture);
 // PNG, with an alpha channel when withAlpha, else RGB.
 void WritePng(const std::string& path, const TestPicture& picture, bool withAlpha);
 
+// A private X server for the tests of the real window, when Xvfb is installed.
+// -noreset: the server must not reset when a test's last connection closes, or
+// the next start in the same test finds no display for a moment.
+// Xvfb picks a free display itself and writes its number to a pipe once it is ready.
+class Xvfb {
+ public:
+  Xvfb();
+  ~Xvfb() { Stop(); }
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+  // ":N", or "" when no server could be started.
+  const std::string& display() const { return display_; }
+
+ private:
+  void Stop();
+  int pid_ = -1;
+  std::string display_;
+};
+
 // Headless start-up with the file root at a fresh temp folder; End and clean-up afterwards.
 class HeadlessTest : public ::testing::Test {
  protected:

@@ -202,4 +202,38 @@ TEST_F(PathMapping, AbsolutePathsAndTheWorkingDirectory) {
   std::filesystem::current_path(before);
 }
 
+// A picture or map that is not found is reported once, with the folder that
+// was searched (the programs may take their media/ from several places), as an
+// absolute path.
+TEST_F(PathMapping, NotFoundSaysWhichFolderWasSearched) {
+  WriteBytes(dir_ + "/Media/present.txt", "x");
+  std::filesystem::create_directories(dir_ + "/work");
+  struct Case {
+    const char* what;
+    const char* asWritten;
+    std::string fileRoot;  // "" for the working directory, which is dir_/work
+    std::string line;
+  };
+  const Case cases[] = {
+      {"a missing file", "media\\none.bmp", dir_, "(looked in " + dir_ + "/Media)"},
+      {"a missing folder", "maps\\none.txt", dir_, "(looked in " + dir_ + ", which has no maps)"},
+      {"a missing folder deeper down", "media\\a\\b.txt", dir_, "(looked in " + dir_ + "/Media, which has no a)"},
+      {"from the working directory", "media\\none.bmp", "", "(looked in " + dir_ + "/work, which has no media)"},
+      {"an absolute path", "/nowhere-at-all/x.bmp", dir_, "(looked in /, which has no nowhere-at-all)"},
+  };
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_ + "/work");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessSetFileRoot(c.fileRoot);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadGraph(c.asWritten), -1);
+    EXPECT_EQ(FileRead_open(c.asWritten, FALSE), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string detail = std::string(c.asWritten) + " " + c.line + "\n";
+    EXPECT_EQ(said, "platform: picture not found: " + detail + "platform: file not found: " + detail);
+  }
+  std::filesystem::current_path(before);
+}
+
 }  // namespace

@@ -104,4 +104,36 @@ TEST_F(HugeFiles, AllocationThatFailsWhileLoadingIsAFailedLoad) {
   FileRead_close(file);
 }
 
+// Texts and captions whose strings cannot have their memory fail like any
+// other call, and leave the caches as they were.
+TEST_F(HugeFiles, TextThatCannotHaveItsMemoryFailsWithoutAnException) {
+  const std::string huge(2 * kMiB, 'A');
+  const int width = GetDrawStringWidth("PUSH Z KEY", 10);
+  ASSERT_GT(width, 0);
+  g_failAllocationsAbove = kMiB;
+  EXPECT_EQ(GetDrawStringWidth(huge.c_str(), static_cast<int>(huge.size())), -1);
+  EXPECT_EQ(DrawString(0, 0, huge.c_str(), GetColor(255, 255, 255)), -1);
+  EXPECT_EQ(SetMainWindowText(huge.c_str()), -1);
+  g_failAllocationsAbove = SIZE_MAX;
+  EXPECT_EQ(GetDrawStringWidth("PUSH Z KEY", 10), width);
+  EXPECT_EQ(DrawString(0, 0, "PUSH Z KEY", GetColor(255, 255, 255)), 0);
+}
+
+// Where no display can be reached the box's text goes to stderr, also when no
+// allocation of C++ can succeed.
+[[noreturn]] void BoxOfALongTextWithoutMemory() {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  const std::string text = std::string(3000, 'x') + "END";
+  g_failAllocationsAbove = 64;
+  const int box = MessageBoxA(nullptr, text.c_str(), "caption", MB_OK);
+  g_failAllocationsAbove = SIZE_MAX;
+  std::exit(box == IDOK ? 0 : 1);
+}
+
+TEST(OutOfMemory, BoxOfALongTextStillReachesTheUser) {
+  if (HeadlessActive()) GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
+  EXPECT_EXIT(BoxOfALongTextWithoutMemory(), testing::ExitedWithCode(0), "caption: x+END");
+}
+
 }  // namespace

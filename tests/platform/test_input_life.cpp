@@ -2,9 +2,6 @@
 // message boxes, and the real window (no display; Xvfb when it is installed).
 #include <SDL.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,8 +12,6 @@
 #include <thread>
 
 #include "fixtures.h"
-
-extern char** environ;
 
 namespace {
 
@@ -203,20 +198,6 @@ TEST(MessageBox, HeadlessRecordsTheBytesAndReturnsOk) {
 
 // ---- The real window ----------------------------------------------------------
 
-[[noreturn]] void StartWithoutDisplay() {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    const int init = DxLib_Init();
-    const int box = MessageBoxA(nullptr, "\x83\x51\x81\x5b\x83\x80", "\x83\x4c", MB_OK);
-    std::exit(init == -1 && box == IDOK ? 0 : 1);
-}
-
-TEST(RealWindow, NoDisplayFailsInitAndMessageBoxGoesToStderr) {
-  if (HeadlessActive()) GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
-  EXPECT_EXIT(StartWithoutDisplay(), testing::ExitedWithCode(0), "ゲーム");
-}
-
 // A display number that no X server holds (no socket, no lock file), or "".
 std::string UnusedDisplay() {
   for (int n = 99; n >= 90; --n) {
@@ -227,6 +208,58 @@ std::string UnusedDisplay() {
     }
   }
   return "";
+}
+
+// DISPLAY as given ("": unset), no Wayland, and PATH as given (nullptr: as it is).
+[[noreturn]] void StartWithoutDisplay(const std::string& display, const char* path) {
+  if (display.empty()) {
+    unsetenv("DISPLAY");
+  } else {
+    setenv("DISPLAY", display.c_str(), 1);
+  }
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  if (path != nullptr) setenv("PATH", path, 1);
+  const int init = DxLib_Init();
+  const int box = MessageBoxA(nullptr, "\x83\x51\x81\x5b\x83\x80", "\x83\x4c", MB_OK);
+  std::exit(init == -1 && box == IDOK ? 0 : 1);
+}
+
+// Without a display the box's text goes to stderr, also where SDL would hand
+// the box to zenity, which then fails to open a display while SDL reports the
+// box shown. The stand-in zenity fails as the real one does there.
+TEST(RealWindow, NoDisplayFailsInitAndMessageBoxGoesToStderr) {
+  if (HeadlessActive()) GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
+  const std::string dir = MakeTempFolder();
+  const std::string standIn = dir + "/stand-in";
+  WriteBytes(standIn + "/zenity", "#!/bin/sh\necho 'zenity: cannot open display' >&2\nexit 1\n");
+  std::filesystem::permissions(standIn + "/zenity", std::filesystem::perms::owner_all);
+  std::filesystem::create_directories(dir + "/empty");
+  const std::string unused = UnusedDisplay();
+  const struct {
+    const char* what;
+    std::string display;
+    std::string path;
+  } cases[] = {
+      {"no display variables, no zenity", "", dir + "/empty"},
+      {"no display variables, a zenity that cannot open a display", "", standIn},
+      {"DISPLAY naming no server, a zenity that cannot open a display", unused, standIn},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.what == cases[2].what && unused.empty()) continue;  // no unused display number
+    EXPECT_EXIT(StartWithoutDisplay(c.display, c.path.c_str()), testing::ExitedWithCode(0), "キ: ゲーム");
+  }
+  RemoveFolder(dir);
+}
+
+TEST(RealWindow, NoDisplayMessageBoxGoesToStderrWithTheInstalledZenity) {
+  if (HeadlessActive()) GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
+  if (std::system("command -v zenity > /dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "zenity is not installed, so this case cannot run here (the stand-in zenity of "
+                    "NoDisplayFailsInitAndMessageBoxGoesToStderr stands for it)";
+  }
+  EXPECT_EXIT(StartWithoutDisplay("", nullptr), testing::ExitedWithCode(0), "キ: ゲーム");
 }
 
 // DISPLAY names no server: SDL falls back to its offscreen driver, whose window
@@ -256,57 +289,6 @@ TEST(RealWindow, AWindowNobodySeesFailsInitUnlessAskedFor) {
                   "; start the program in a desktop session, or set DISPLAY to a running X server");
   EXPECT_EXIT(StartOnUnreachableDisplay(display, "offscreen"), testing::ExitedWithCode(20), "");
 }
-
-// A private X server for the tests of the real window, when Xvfb is installed.
-// -noreset: the server must not reset when a test's last connection closes, or
-// the next start in the same test finds no display for a moment.
-// Xvfb picks a free display itself and writes its number to a pipe once it is ready.
-class Xvfb {
- public:
-  Xvfb() {
-    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    // The read end first: it may be fd 3 itself, where the write end goes.
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-      pid_ = -1;
-      close(fds[0]);
-      return;
-    }
-    std::string number;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) {
-      Stop();
-      return;
-    }
-    display_ = ":" + number;
-  }
-  ~Xvfb() { Stop(); }
-  const std::string& display() const { return display_; }
-
- private:
-  void Stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-  }
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 // Ends a child of a real-window test. _exit skips the leak check at exit,
 // which reports what the system's display and D-Bus libraries keep.

@@ -374,6 +374,9 @@ TEST_F(Pictures, LinesCirclesAndColours) {
 
 // Lines with ends anywhere in the int range: whatever crosses the screen is
 // drawn there, and nothing overflows (the sanitizer build watches the sums).
+// A thick line covers its thickness: each column that it crosses in full (each
+// row, for a line nearer the vertical) holds from thickness pixels up to the
+// thickness divided by the cosine of its slope, rounded up.
 TEST_F(Pictures, LinesFarOffTheScreenAreDrawnWhereTheyCrossIt) {
   struct Point {
     int x, y;
@@ -384,20 +387,27 @@ TEST_F(Pictures, LinesFarOffTheScreenAreDrawnWhereTheyCrossIt) {
     std::vector<Point> drawn;    // each has a drawn pixel within one pixel of it
     std::vector<Point> blank;    // each is left black
     int rowCount;                // pixels drawn in all, -1 when not checked
+    bool across;                 // check the pixels across the line
   };
   const int kMin = INT_MIN, kMax = INT_MAX;
   const Case cases[] = {
-      {"horizontal, whole int range", kMin, 100, kMax, 100, 1, {{0, 100}, {320, 100}, {639, 100}}, {{320, 99}, {320, 101}}, 640},
-      {"vertical, whole int range", 200, kMax, 200, kMin, 1, {{200, 0}, {200, 240}, {200, 479}}, {{199, 240}, {201, 240}}, 480},
-      {"diagonal of 2e9", -1000000000, -1000000000, 1000000000, 1000000000, 1, {{0, 0}, {240, 240}, {479, 479}}, {{300, 200}}, 480},
-      {"a billion long, shallow", -500000000, 0, 500000000, 479, 1, {{0, 240}, {320, 240}, {639, 240}}, {{320, 100}}, -1},
-      {"from the screen to INT_MAX", 320, 240, kMax, 240, 1, {{320, 240}, {639, 240}}, {{319, 240}, {0, 240}}, 320},
-      {"from INT_MIN to the screen", kMin, kMin, 100, 100, 1, {{0, 0}, {50, 50}, {100, 100}}, {{101, 101}}, 101},
-      {"thick, whole int range", kMin, 300, kMax, 300, 5, {{0, 300}, {320, 298}, {320, 302}, {639, 300}}, {{320, 295}, {320, 305}}, -1},
-      {"thick, vertical, whole int range", 400, kMin, 400, kMax, 3, {{400, 0}, {400, 479}, {399, 240}, {401, 240}}, {{396, 240}, {404, 240}}, -1},
-      {"above the screen", kMin, -5, kMax, -5, 1, {}, {}, 0},
-      {"thick, below the screen", kMin, kMax, kMax, kMax, 9, {}, {}, 0},
-      {"past the corner", kMin, 1000000, 1000000, kMin, 1, {}, {}, 0},
+      {"horizontal, whole int range", kMin, 100, kMax, 100, 1, {{0, 100}, {320, 100}, {639, 100}}, {{320, 99}, {320, 101}}, 640, true},
+      {"vertical, whole int range", 200, kMax, 200, kMin, 1, {{200, 0}, {200, 240}, {200, 479}}, {{199, 240}, {201, 240}}, 480, true},
+      {"diagonal of 2e9", -1000000000, -1000000000, 1000000000, 1000000000, 1, {{0, 0}, {240, 240}, {479, 479}}, {{300, 200}}, 480, true},
+      {"a billion long, shallow", -500000000, 0, 500000000, 479, 1, {{0, 240}, {320, 240}, {639, 240}}, {{320, 100}}, -1, false},
+      {"from the screen to INT_MAX", 320, 240, kMax, 240, 1, {{320, 240}, {639, 240}}, {{319, 240}, {0, 240}}, 320, false},
+      {"from INT_MIN to the screen", kMin, kMin, 100, 100, 1, {{0, 0}, {50, 50}, {100, 100}}, {{101, 101}}, 101, false},
+      {"thick, whole int range", kMin, 300, kMax, 300, 5, {{0, 300}, {320, 298}, {320, 302}, {639, 300}}, {{320, 295}, {320, 305}}, 640 * 5, true},
+      {"thick, vertical, whole int range", 400, kMin, 400, kMax, 3, {{400, 0}, {400, 479}, {399, 240}, {401, 240}}, {{396, 240}, {404, 240}}, 480 * 3, true},
+      {"above the screen", kMin, -5, kMax, -5, 1, {}, {}, 0, false},
+      {"thick, below the screen", kMin, kMax, kMax, kMax, 9, {}, {}, 0, false},
+      {"past the corner", kMin, 1000000, 1000000, kMin, 1, {}, {}, 0, false},
+      {"slanted, thickness 3", 20, 100, 620, 150, 3, {{320, 125}, {320, 123}, {320, 127}}, {{320, 120}, {320, 130}}, -1, true},
+      {"slanted upwards, thickness 5", 20, 240, 620, 230, 5, {{320, 235}, {320, 233}, {320, 237}}, {{320, 229}, {320, 241}}, -1, true},
+      {"steep, thickness 3", 100, 20, 150, 460, 3, {{125, 240}, {123, 240}, {127, 240}}, {{120, 240}, {130, 240}}, -1, true},
+      {"45 degrees, thickness 3", 20, 20, 460, 460, 3, {{240, 240}, {238, 242}}, {{230, 250}}, -1, true},
+      {"45 degrees, thickness 4 (the prototype's walls)", 460, 20, 20, 460, 4, {{240, 240}, {242, 242}}, {{250, 250}}, -1, true},
+      {"slanted across the int range, thickness 3", -1000000000, -500000000, 1000000000, 500000000, 3, {{0, 0}, {320, 160}, {639, 320}}, {{320, 150}, {320, 170}}, -1, true},
   };
   const unsigned int yellow = GetColor(255, 255, 0);
   for (const Case& c : cases) {
@@ -416,6 +426,35 @@ TEST_F(Pictures, LinesFarOffTheScreenAreDrawnWhereTheyCrossIt) {
       for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) count += HeadlessPixel(x, y) != 0 ? 1 : 0;
       EXPECT_EQ(count, c.rowCount);
+    }
+    if (c.across) {
+      // Along the major axis, away from the ends and the screen's edges.
+      const double dx = static_cast<double>(c.x2) - c.x1, dy = static_cast<double>(c.y2) - c.y1;
+      const bool steep = std::fabs(dy) > std::fabs(dx);
+      const double slope = steep ? dx / dy : dy / dx;
+      const double most = std::ceil(c.thickness * std::sqrt(1.0 + slope * slope) - 1e-9);
+      const int majorSize = steep ? 480 : 640, minorSize = steep ? 640 : 480;
+      const double from = steep ? std::min(c.y1, c.y2) : std::min(c.x1, c.x2);
+      const double to = steep ? std::max(c.y1, c.y2) : std::max(c.x1, c.x2);
+      int checked = 0;
+      std::string firstWrong;
+      for (int major = 0; major < majorSize; ++major) {
+        if (major < from + most || major > to - most) continue;
+        const double centre = steep ? c.x1 + (major - static_cast<double>(c.y1)) * slope
+                                    : c.y1 + (major - static_cast<double>(c.x1)) * slope;
+        if (centre < most + 1 || centre > minorSize - most - 2) continue;
+        int pixels = 0;
+        for (int minor = 0; minor < minorSize; ++minor) {
+          pixels += (steep ? HeadlessPixel(minor, major) : HeadlessPixel(major, minor)) != 0 ? 1 : 0;
+        }
+        ++checked;
+        if (firstWrong.empty() && (pixels < c.thickness || pixels > most)) {
+          firstWrong = (steep ? "row " : "column ") + std::to_string(major) + ": " + std::to_string(pixels) +
+                       " pixels across";
+        }
+      }
+      EXPECT_GT(checked, 100);
+      EXPECT_EQ(firstWrong, "") << "not " << c.thickness << " to " << most;
     }
     // The log keeps the ends as passed.
     const DrawCall& call = HeadlessDrawLog().back();

@@ -1,6 +1,12 @@
 // Text: widths in the default font, drawing with and without an edge, the
 // shared font state, and the cache of rendered strings.
+#include <SDL_ttf.h>
+
+#include <cstring>
+#include <filesystem>
+
 #include "fixtures.h"
+#include "platform/internal.h"
 
 namespace {
 
@@ -233,6 +239,110 @@ TEST_F(Text, LogRecordsTheFontStateOfEachString) {
   EXPECT_EQ(log[2].fontSize, 100);
   EXPECT_EQ(log[2].fontThickness, 9);
   EXPECT_EQ(log[2].fontType, DX_FONTTYPE_EDGE);
+}
+
+// The fonts of the IPA Gothic package: fixed-width and proportional letters.
+const char kIpaGothic[] = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+const char kIpaPGothic[] = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf";
+
+TEST_F(Text, WidthsAndRenderingsFollowTheFontFile) {
+  if (!std::filesystem::exists(kIpaGothic) || !std::filesystem::exists(kIpaPGothic)) {
+    GTEST_SKIP() << "fonts-ipafont-gothic is not installed";
+  }
+  const unsigned int white = GetColor(255, 255, 255);
+  HeadlessSetFontFile(kIpaGothic);
+  const int fixed = GetDrawStringWidth(kPush, 10);
+  ClearDrawScreen();
+  DrawString(0, 0, kPush, white);
+  const int fixedRight = DrawnBox().right;
+  HeadlessSetFontFile(kIpaPGothic);
+  const int proportional = GetDrawStringWidth(kPush, 10);
+  ClearDrawScreen();
+  DrawString(0, 0, kPush, white);
+  const int proportionalRight = DrawnBox().right;
+  EXPECT_NE(proportional, fixed);
+  EXPECT_NE(proportionalRight, fixedRight);
+  EXPECT_EQ(HeadlessGetCounters().textRasterised, 2);
+  // And back: the first font's widths again.
+  HeadlessSetFontFile(kIpaGothic);
+  EXPECT_EQ(GetDrawStringWidth(kPush, 10), fixed);
+}
+
+// A program that uses SDL_ttf itself, and draws its own text with it.
+bool ProgramDrawsText() {
+  TTF_Font* font = TTF_OpenFont(kIpaGothic, 20);
+  if (font == nullptr) return false;
+  SDL_Surface* text = TTF_RenderUTF8_Blended(font, "own text", SDL_Color{255, 255, 255, 255});
+  const bool drawn = text != nullptr && text->w > 20;
+  if (text != nullptr) SDL_FreeSurface(text);
+  TTF_CloseFont(font);
+  return drawn;
+}
+
+void PlatformDrawsText() {
+  ClearDrawScreen();
+  ASSERT_EQ(DrawString(10, 10, kPush, GetColor(255, 255, 255)), 0);
+  EXPECT_GT(GetDrawStringWidth(kPush, 10), 40);
+}
+
+// SDL_ttf counts its users: the program's reference and the platform's are
+// each given back by their owner, in either order.
+TEST(TextLibrary, AProgramThatUsesSdlTtfItselfKeepsItsOwnReference) {
+  if (!std::filesystem::exists(kIpaGothic)) GTEST_SKIP() << "fonts-ipafont-gothic is not installed";
+  ASSERT_EQ(TTF_WasInit(), 0);
+  {
+    SCOPED_TRACE("the program's reference around the platform's life");
+    ASSERT_EQ(TTF_Init(), 0);
+    HeadlessEnable();
+    ASSERT_EQ(DxLib_Init(), 0);
+    PlatformDrawsText();
+    EXPECT_TRUE(ProgramDrawsText());
+    DxLib_End();
+    EXPECT_EQ(TTF_WasInit(), 1);
+    EXPECT_TRUE(ProgramDrawsText());
+    TTF_Quit();
+    EXPECT_EQ(TTF_WasInit(), 0);
+  }
+  {
+    SCOPED_TRACE("the program's reference within the platform's life, taken before its first text");
+    HeadlessEnable();
+    ASSERT_EQ(DxLib_Init(), 0);
+    ASSERT_EQ(TTF_Init(), 0);
+    PlatformDrawsText();
+    EXPECT_TRUE(ProgramDrawsText());
+    TTF_Quit();
+    // The platform's fonts, open since before, still draw, and new ones open.
+    PlatformDrawsText();
+    SetFontSize(24);
+    PlatformDrawsText();
+    DxLib_End();
+    EXPECT_EQ(TTF_WasInit(), 0);
+  }
+}
+
+// The conversion into a fixed buffer (the message box's, when no memory can be
+// had) keeps whole characters: what fits of the text, never a part of one.
+TEST(TextConversion, IntoABufferKeepsWholeCharacters) {
+  const char sjis[] = "A\xb1\x83\x55\x8a\xbf";  // A, a half-width katakana, ザ, a kanji
+  const std::string whole = plat::SjisToUtf8(sjis, sizeof sjis - 1);
+  ASSERT_EQ(whole, "Aｱザ漢");
+  for (size_t capacity = 1; capacity <= whole.size() + 2; ++capacity) {
+    SCOPED_TRACE(capacity);
+    char out[32];
+    std::memset(out, 'Z', sizeof out);
+    const size_t written = plat::SjisToUtf8Into(sjis, sizeof sjis - 1, out, capacity);
+    EXPECT_LT(written, capacity);
+    EXPECT_EQ(out[written], '\0');
+    EXPECT_EQ(std::string(out, written), whole.substr(0, written));
+    // Cut before a character, never inside one.
+    EXPECT_TRUE(written == whole.size() || (static_cast<uint8_t>(whole[written]) & 0xC0) != 0x80);
+    // As much as fits: the next character would not.
+    if (written < whole.size()) {
+      size_t next = written + 1;
+      while (next < whole.size() && (static_cast<uint8_t>(whole[next]) & 0xC0) == 0x80) ++next;
+      EXPECT_GT(next, capacity - 1);
+    }
+  }
 }
 
 }  // namespace
