@@ -141,13 +141,20 @@ int CallgrindFrames(int frames) {
 
 }  // namespace
 
+// The platform that the stage's start-up brought up is ended before the program
+// ends, as the game's own loop ends it (its pictures are released there).
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--callgrind-frames=", 19) == 0) return CallgrindFrames(std::atoi(argv[i] + 19));
+    if (std::strncmp(argv[i], "--callgrind-frames=", 19) == 0) {
+      const int status = CallgrindFrames(std::atoi(argv[i] + 19));
+      DxLib_End();
+      return status;
+    }
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  DxLib_End();
   return 0;
 }

@@ -2,7 +2,9 @@
 // real WinMain on the repository's media and, when the first frame has been
 // shown, prints the wall-clock time (CLOCK_REALTIME, ns since the epoch) and the
 // time since main() began, then closes. scripts/measure.sh takes the time from
-// just before it started the process to the printed moment.
+// just before it started the process to the printed moment. Ends with status 1
+// when the first frame shown was not the title, and with the program's own
+// status when it ended before that frame.
 #include <time.h>
 
 #include <cstdint>
@@ -20,6 +22,7 @@ int64_t Now(clockid_t clock) {
 }
 
 int64_t g_mainStart = 0;
+bool g_titleShown = false;
 
 void Hook(int pass, void*) {
   if (pass == 1) {
@@ -28,6 +31,7 @@ void Hook(int pass, void*) {
     std::printf("first-title-frame-realtime-ns %lld\n", static_cast<long long>(Now(CLOCK_REALTIME)));
     std::printf("since-main-ms %.2f\n", static_cast<double>(Now(CLOCK_MONOTONIC) - g_mainStart) / 1e6);
     std::printf("title %s\n", title ? "yes" : "no");
+    g_titleShown = title;
     HeadlessRequestClose();
   }
 }
@@ -40,5 +44,7 @@ int main() {
   HeadlessSetFileRoot(VORLITH_SOURCE_DIR);
   HeadlessSetPassHook(Hook, nullptr);
   char cmdLine[] = "";
-  return WinMain(nullptr, nullptr, cmdLine, 1);
+  const int status = WinMain(nullptr, nullptr, cmdLine, 1);
+  if (status != 0) return status;
+  return g_titleShown ? 0 : 1;
 }

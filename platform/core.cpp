@@ -297,6 +297,30 @@ bool OnlyAnInvisibleDriver() {
   }
 }
 
+// SDL tries its Wayland driver whenever X11 cannot be reached, even where no
+// Wayland display is named; libwayland then prints a line of its own (about
+// XDG_RUNTIME_DIR, when that is unset) before the program's one line. Where
+// neither WAYLAND_DISPLAY nor WAYLAND_SOCKET names a display and no driver was
+// asked for, this names SDL's drivers in SDL's own order but for Wayland, for
+// the time of SDL_Init; returns whether it did.
+bool LeaveOutUnnamedWayland() {
+  const auto named = [](const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value != nullptr && value[0] != '\0';
+  };
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if ((asked != nullptr && asked[0] != '\0') || named("WAYLAND_DISPLAY") || named("WAYLAND_SOCKET")) return false;
+  // A list too long for the buffer (no SDL has that many drivers) leaves SDL's own choice.
+  char drivers[512] = "";
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (driver == nullptr || SDL_strcasecmp(driver, "wayland") == 0) continue;
+    if (drivers[0] != '\0' && SDL_strlcat(drivers, ",", sizeof drivers) >= sizeof drivers) return false;
+    if (SDL_strlcat(drivers, driver, sizeof drivers) >= sizeof drivers) return false;
+  }
+  return SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers) == SDL_TRUE;
+}
+
 // The one line that tells a user without a display what is wrong and what to do.
 void ComplainNoDisplay() {
   const char* display = SDL_getenv("DISPLAY");
@@ -681,7 +705,11 @@ int DxLib_Init() {
     return 0;
   }
 
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+  const bool driversNamed = LeaveOutUnnamedWayland();
+  const int sdl = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+  // Back to what the user asked for (nothing), which OnlyAnInvisibleDriver reads.
+  if (driversNamed) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (sdl != 0) {
     Complain("no display", SDL_GetError());
     return -1;
   }

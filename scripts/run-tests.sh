@@ -4,8 +4,14 @@
 # warning-free:
 #
 #  1. build/       the normal build; ctest over the whole suite: unit and headless
-#                  tests, the soak runs, and the real-window tests (each of those
-#                  starts its own X server and window manager).
+#                  tests, a short run of each benchmark program, the soak runs,
+#                  the scripts, and the real-window tests (each of those starts
+#                  its own X server and window manager). Then the README's
+#                  command blocks that need no display, as they are written
+#                  (tests/scripts/readme_commands.sh): its one-test ctest lines
+#                  in build/, and the steps of changing a map in build-readme/,
+#                  a copy of the source tree whose own build/ is kept for the
+#                  next run.
 #  2. build-asan/  everything built with AddressSanitizer and
 #                  UndefinedBehaviorSanitizer; ctest over the whole suite but the
 #                  real-window tests (label e2e). Those drive the very same
@@ -24,7 +30,7 @@ set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${VORLITH_JOBS:-$(nproc)}"
 fuzz_seconds="${VORLITH_FUZZ_SECONDS:-60}"
-# The three build folders go here (the repository by default).
+# The build folders go here (the repository by default).
 builds="${VORLITH_BUILD_ROOT:-$root}"
 
 bash "$root/scripts/install-deps.sh" --test || { echo "installing the packages failed"; exit 1; }
@@ -64,6 +70,13 @@ if cmake -S "$root" -B "$builds/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLI
    cmake --build "$builds/build" -j"$jobs"; then
   run_env=()
   run_ctest "build" "$builds/build"
+
+  echo "==== the README's commands that need no display"
+  if bash "$root/tests/scripts/readme_commands.sh" "$root" "$builds/build" "$builds/build-readme" "$jobs"; then
+    note "README commands: every one ran"
+  else
+    step_failed "README commands"
+  fi
 else
   step_failed "build"
 fi
@@ -71,7 +84,7 @@ fi
 # ---------------------------------------------------------------------------
 echo "==== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 if cmake -S "$root" -B "$builds/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLITH_TESTS=ON -DVORLITH_WERROR=ON -DVORLITH_SANITIZE=ON \
-         -DVORLITH_BENCH=OFF &&
+         -DVORLITH_BENCH=ON &&
    cmake --build "$builds/build-asan" -j"$jobs"; then
   run_env=("${sanitizer_env[@]}")
   run_ctest "build-asan" "$builds/build-asan" -LE e2e

@@ -586,12 +586,15 @@ free_display() {
 
 # Without a display the program ends by itself with -1 (status 255) and says
 # on stderr, in one line of its own, that there is no display: first with the
-# display variables removed, then with DISPLAY naming no server. These cases
-# start no X server.
-expect_no_display_exit() {
+# display variables removed, then with DISPLAY naming no server. XDG_RUNTIME_DIR
+# is unset too, as on a machine without a desktop session: where no Wayland
+# display is named, SDL's Wayland driver is not tried, so libwayland adds no line
+# of its own. Where one is named it is tried (libwayland's complaint about
+# XDG_RUNTIME_DIR shows that it was). These cases start no X server.
+run_without_display() {
   local label="$1"
   shift
-  prog_env=("$@")
+  prog_env=(-u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER "$@")
   run_program
   prog_env=()
   wait_exit 100 || fail "$label: the program did not end by itself"
@@ -599,15 +602,27 @@ expect_no_display_exit() {
   local lines
   lines="$(grep -c '^platform: no display' "$work/err.log")"
   [[ "$lines" == 1 ]] || fail "$label: $lines lines on stderr tell of no display, not 1"
-  note "$label: exit status 255; $(grep '^platform: no display' "$work/err.log")"
+}
+
+expect_no_display_exit() {
+  run_without_display "$@"
+  local lines
+  lines="$(wc -l <"$work/err.log")"
+  [[ "$lines" == 1 ]] || fail "$1: $lines lines on stderr, not the one that tells of no display"
+  note "$1: exit status 255; $(cat "$work/err.log")"
 }
 
 case_no_display() {
   make_game_dir
-  expect_no_display_exit "no display variables" -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER
+  expect_no_display_exit "no display variables" -u DISPLAY -u WAYLAND_DISPLAY
   local none
   none="$(free_display)" || fail "no free display number to name"
-  expect_no_display_exit "DISPLAY=$none" -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "DISPLAY=$none"
+  expect_no_display_exit "DISPLAY=$none" -u WAYLAND_DISPLAY "DISPLAY=$none"
+  run_without_display "WAYLAND_DISPLAY named" -u DISPLAY WAYLAND_DISPLAY=vorlith-e2e-none
+  grep -q 'XDG_RUNTIME_DIR' "$work/err.log" || fail "WAYLAND_DISPLAY named: SDL did not try Wayland"
+  grep -q '^platform: .*WAYLAND_DISPLAY=vorlith-e2e-none' "$work/err.log" ||
+    fail "WAYLAND_DISPLAY named: the line does not name it"
+  note "WAYLAND_DISPLAY named: Wayland tried; $(grep '^platform: no display' "$work/err.log")"
 }
 case_game_no_display() { case_no_display; }
 case_proto_no_display() { case_no_display; }

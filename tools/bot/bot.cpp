@@ -360,6 +360,10 @@ bool PlayTurn(const Snapshot& start, bool relaxed, Turn* best) {
   return best->cost < 1e17;
 }
 
+// The number of the last pass played: passes count from 0, as the key file's
+// clear-pass does, so the turns' lines and the closing line give one count.
+size_t LastPass(const Keys& keys) { return keys.size() - 1; }
+
 uint8_t StageKey(char stage) {
   switch (stage) {
     case 'Z':
@@ -440,7 +444,7 @@ int main(int argc, char** argv) {
       bot::Pass(earlier.passes[i]);
       keys.push_back(earlier.passes[i]);
     }
-    std::fprintf(stderr, "resumed after pass %zu: %d enemies left, %d lives\n", keys.size(),
+    std::fprintf(stderr, "resumed after pass %zu: %d enemies left, %d lives\n", LastPass(keys),
                  bot::LiveEnemies(), g_lives);
   }
 
@@ -471,11 +475,11 @@ int main(int argc, char** argv) {
     // After the clear the stage has started again behind the clear screen, so its
     // enemies are all back: the lives are those left when the last enemy fell.
     if (cleared)
-      std::fprintf(stderr, "pass %zu: stage cleared, %d lives left\n", keys.size(), g_livesAtSetUp);
+      std::fprintf(stderr, "pass %zu: stage cleared, %d lives left\n", LastPass(keys), g_livesAtSetUp);
     else
-      std::fprintf(stderr, "pass %zu: %d enemies left, %d lives\n", keys.size(), bot::LiveEnemies(), g_lives);
+      std::fprintf(stderr, "pass %zu: %d enemies left, %d lives\n", LastPass(keys), bot::LiveEnemies(), g_lives);
   }
-  const int clearPass = static_cast<int>(keys.size()) - 1;
+  const int clearPass = static_cast<int>(LastPass(keys));
   const int livesAtClear = g_livesAtSetUp;
   // On until the clear text shows.
   bot::Restore(now);
