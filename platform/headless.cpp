@@ -1,9 +1,24 @@
-// The test-only control of the headless mode.
+// The headless mode: its state, the draw log, and the test-only control that
+// headless.h declares.
 #include <png.h>
 
 #include <cstring>
 
 #include "platform/internal.h"
+
+namespace plat {
+
+HeadlessState g_hl;
+
+DrawCall* LogDraw(DrawOp op) {
+  if (!g_hl.active) return nullptr;
+  g_hl.log.emplace_back();
+  DrawCall* call = &g_hl.log.back();
+  call->op = op;
+  return call;
+}
+
+}  // namespace plat
 
 using namespace plat;
 

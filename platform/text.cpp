@@ -22,6 +22,9 @@
 #include "platform/internal.h"
 
 namespace plat {
+
+FontState g_font;
+
 namespace {
 
 constexpr int kEdge = 2;
