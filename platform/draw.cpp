@@ -131,8 +131,10 @@ using namespace plat;
 int SetDrawScreen(int screen) { return screen == DX_SCREEN_BACK ? 0 : -1; }
 
 int ClearDrawScreen() {
-  if (g_hl.active) g_hl.log.clear();
-  LogDraw(DrawOp::Clear);
+  if (std::vector<DrawCall>* log = DrawLog()) {
+    log->clear();
+    log->push_back({.op = DrawOp::Clear});
+  }
   if (g_rt.backRenderer == nullptr) return -1;
   SDL_SetRenderDrawColor(g_rt.backRenderer, 0, 0, 0, 255);
   SDL_RenderClear(g_rt.backRenderer);
@@ -140,11 +142,8 @@ int ClearDrawScreen() {
 }
 
 int DrawGraph(int x, int y, int handle, int transFlag) {
-  if (DrawCall* call = LogDraw(DrawOp::Graph)) {
-    call->x = x;
-    call->y = y;
-    call->handle = handle;
-    call->trans = transFlag;
+  if (std::vector<DrawCall>* log = DrawLog()) {
+    log->push_back({.op = DrawOp::Graph, .x = x, .y = y, .handle = handle, .trans = transFlag});
   }
   const Graph* graph = FindGraph(handle);
   if (graph == nullptr || g_rt.backRenderer == nullptr) return -1;
@@ -155,14 +154,9 @@ int DrawGraph(int x, int y, int handle, int transFlag) {
 }
 
 int DrawRotaGraph(int x, int y, double scale, double angle, int handle, int transFlag, int turnFlag) {
-  if (DrawCall* call = LogDraw(DrawOp::RotaGraph)) {
-    call->x = x;
-    call->y = y;
-    call->scale = scale;
-    call->angle = angle;
-    call->handle = handle;
-    call->trans = transFlag;
-    call->turn = turnFlag;
+  if (std::vector<DrawCall>* log = DrawLog()) {
+    log->push_back({.op = DrawOp::RotaGraph, .x = x, .y = y, .handle = handle, .trans = transFlag,
+                    .turn = turnFlag, .scale = scale, .angle = angle});
   }
   const Graph* graph = FindGraph(handle);
   if (graph == nullptr || g_rt.backRenderer == nullptr) return -1;
@@ -192,13 +186,8 @@ unsigned int GetColor(int red, int green, int blue) {
 }
 
 int DrawLine(int x1, int y1, int x2, int y2, unsigned int color, int thickness) {
-  if (DrawCall* call = LogDraw(DrawOp::Line)) {
-    call->x = x1;
-    call->y = y1;
-    call->x2 = x2;
-    call->y2 = y2;
-    call->color = color;
-    call->a = thickness;
+  if (std::vector<DrawCall>* log = DrawLog()) {
+    log->push_back({.op = DrawOp::Line, .x = x1, .y = y1, .x2 = x2, .y2 = y2, .a = thickness, .color = color});
   }
   if (g_rt.backRenderer == nullptr) return -1;
   SetDrawColour(color);
@@ -226,12 +215,8 @@ int DrawLine(int x1, int y1, int x2, int y2, unsigned int color, int thickness) 
 }
 
 int DrawCircle(int x, int y, int r, unsigned int color, int fillFlag) {
-  if (DrawCall* call = LogDraw(DrawOp::Circle)) {
-    call->x = x;
-    call->y = y;
-    call->a = r;
-    call->color = color;
-    call->trans = fillFlag;
+  if (std::vector<DrawCall>* log = DrawLog()) {
+    log->push_back({.op = DrawOp::Circle, .x = x, .y = y, .trans = fillFlag, .a = r, .color = color});
   }
   if (g_rt.backRenderer == nullptr) return -1;
   if (r < 0) return 0;

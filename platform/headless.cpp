@@ -1,5 +1,4 @@
-// The headless mode: its state, the draw log, and the test-only control that
-// headless.h declares.
+// The headless mode: its state and the test-only control that headless.h declares.
 #include <png.h>
 
 #include <cstring>
@@ -9,14 +8,6 @@
 namespace plat {
 
 HeadlessState g_hl;
-
-DrawCall* LogDraw(DrawOp op) {
-  if (!g_hl.active) return nullptr;
-  g_hl.log.emplace_back();
-  DrawCall* call = &g_hl.log.back();
-  call->op = op;
-  return call;
-}
 
 }  // namespace plat
 

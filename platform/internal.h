@@ -103,8 +103,10 @@ extern HeadlessState g_hl;      // headless.cpp
 extern std::array<uint8_t, KEY_CODE_COUNT> g_keys;  // input.cpp
 extern int g_padBits;           // input.cpp: bits of the real controller, read by ProcessMessage
 
-// Appends a call to the draw log (headless mode only) and returns it to fill in.
-DrawCall* LogDraw(DrawOp op);
+// The draw log of the headless mode, or nullptr outside it: each drawing
+// operation appends its record there. A program that never enters the mode
+// builds no records.
+inline std::vector<DrawCall>* DrawLog() { return g_hl.active ? &g_hl.log : nullptr; }
 // The counters of the headless mode, or nullptr outside it: a program that
 // never enters the mode keeps no records of its calls.
 inline HeadlessCounters* Counters() { return g_hl.active ? &g_hl.counters : nullptr; }

@@ -204,7 +204,7 @@ int ScreenFlip() {
   if (HeadlessCounters* n = Counters()) n->flips += 1;
   SDL_RenderFlush(g_rt.backRenderer);
   if (g_rt.headless) {
-    LogDraw(DrawOp::Flip);
+    g_hl.log.push_back({.op = DrawOp::Flip});
     g_hl.clock += g_hl.clockStep;
     if (g_rt.shown != nullptr) {
       std::memcpy(g_rt.shown->pixels, g_rt.back->pixels,
