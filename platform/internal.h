@@ -21,20 +21,20 @@ namespace plat {
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 
-// A decoded picture file, shared by every handle that was loaded from it.
+// A decoded picture file, shared by every handle that was loaded from it. A
+// picture lives until DxLib_End.
 struct Picture {
   SDL_Surface* surface = nullptr;  // ARGB8888, alpha 0 where the picture is transparent
   SDL_Texture* texture = nullptr;  // on the back-buffer renderer
   std::string resolvedPath;
   int64_t fileSize = -1;
   int64_t fileTime = -1;
-  int handles = 0;                 // handles that use it
 };
 
-// One image handle: a rectangle of a picture.
+// One image handle: a rectangle of a picture. A handle, once issued, stays
+// valid until DxLib_End.
 struct Graph {
-  bool used = false;
-  int picture = -1;
+  int picture = -1;  // index in Runtime::pictures
   SDL_Rect src{};
 };
 
@@ -60,7 +60,6 @@ struct Runtime {
 
   std::vector<Picture> pictures;
   std::vector<Graph> graphs;          // handle h is graphs[h - 1]
-  int liveGraphs = 0;
 };
 
 // Settings that the programs make before DxLib_Init; they hold until DxLib_End.
@@ -147,7 +146,7 @@ void CloseController();
 
 // ---- picture.cpp: pictures and image handles -------------------------------------
 
-// The image of a handle, or nullptr for a handle that was never issued.
+// The image of a handle, or nullptr for a handle that was not issued since DxLib_Init.
 const Graph* FindGraph(int handle);
 // Frees every picture; the handles are issued anew from 1.
 void ReleaseGraphs();

@@ -152,13 +152,8 @@ int AcquirePicture(const char* path) {
     Complain("picture not found", NotFoundDetail(path));
     return -1;
   }
-  int freeSlot = -1;
   for (size_t i = 0; i < g_rt.pictures.size(); ++i) {
-    Picture& p = g_rt.pictures[i];
-    if (p.surface == nullptr) {
-      if (freeSlot < 0) freeSlot = static_cast<int>(i);
-      continue;
-    }
+    const Picture& p = g_rt.pictures[i];
     if (p.resolvedPath == resolved && p.fileSize == size && p.fileTime == time) return static_cast<int>(i);
   }
   if (static_cast<uint64_t>(size) > kMaxPictureFileBytes) {
@@ -167,7 +162,7 @@ int AcquirePicture(const char* path) {
   }
   // The slot of the new picture is had first, so that storing it cannot fail
   // once its surface and texture exist.
-  if (freeSlot < 0) ReserveFor(&g_rt.pictures, 1);
+  ReserveFor(&g_rt.pictures, 1);
   std::vector<uint8_t> bytes;
   std::string why;
   if (!ReadWholeFile(resolved, kMaxPictureFileBytes, &bytes, &why)) {
@@ -201,23 +196,13 @@ int AcquirePicture(const char* path) {
   picture.resolvedPath = std::move(resolved);
   picture.fileSize = size;
   picture.fileTime = time;
-  if (freeSlot >= 0) {
-    g_rt.pictures[static_cast<size_t>(freeSlot)] = std::move(picture);
-    return freeSlot;
-  }
   g_rt.pictures.push_back(std::move(picture));
   return static_cast<int>(g_rt.pictures.size() - 1);
 }
 
 int NewGraph(int picture, SDL_Rect src) {
-  Graph graph;
-  graph.used = true;
-  graph.picture = picture;
-  graph.src = src;
-  g_rt.graphs.push_back(graph);
-  g_rt.pictures[static_cast<size_t>(picture)].handles += 1;
-  g_rt.liveGraphs += 1;
-  if (HeadlessCounters* n = Counters()) n->liveGraphs = g_rt.liveGraphs;
+  g_rt.graphs.push_back(Graph{picture, src});
+  if (HeadlessCounters* n = Counters()) n->liveGraphs = static_cast<int>(g_rt.graphs.size());
   return static_cast<int>(g_rt.graphs.size());
 }
 
@@ -239,8 +224,7 @@ void RecordLoad(const char* path) {
 
 const Graph* FindGraph(int handle) {
   if (handle < 1 || static_cast<size_t>(handle) > g_rt.graphs.size()) return nullptr;
-  const Graph& graph = g_rt.graphs[static_cast<size_t>(handle) - 1];
-  return graph.used ? &graph : nullptr;
+  return &g_rt.graphs[static_cast<size_t>(handle) - 1];
 }
 
 void ReleaseGraphs() {
@@ -250,7 +234,6 @@ void ReleaseGraphs() {
   }
   g_rt.pictures.clear();
   g_rt.graphs.clear();
-  g_rt.liveGraphs = 0;
   if (HeadlessCounters* n = Counters()) n->liveGraphs = 0;
 }
 
