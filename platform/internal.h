@@ -48,7 +48,6 @@ struct Runtime {
   SDL_Window* window = nullptr;
   SDL_Renderer* windowRenderer = nullptr;
   SDL_Texture* presentTexture = nullptr;
-  bool vsync = false;
   uint64_t lastFlipTicks = 0;
   double framePeriodSeconds = 1.0 / 60.0;
   SDL_GameController* controller = nullptr;

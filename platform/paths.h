@@ -1,5 +1,5 @@
-// The path lookup of the platform (paths.cpp), which the picture and file
-// loaders, the font and the entry adapter all use. It needs no SDL, so that the
+// The path lookup of the platform (paths.cpp), which the picture loader, the
+// text-file reader and the entry adapter all use. It needs no SDL, so that the
 // entry adapter, built without SDL's headers, includes it too.
 #pragma once
 

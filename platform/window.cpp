@@ -81,9 +81,6 @@ bool OpenWindow() {
     Complain("no renderer for the window", SDL_GetError());
     return false;
   }
-  SDL_RendererInfo info;
-  g_rt.vsync = SDL_GetRendererInfo(g_rt.windowRenderer, &info) == 0 &&
-               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   // The 640 by 480 picture is scaled to the window, keeping its shape; the
   // rest of the window stays black.
   SDL_RenderSetLogicalSize(g_rt.windowRenderer, kScreenWidth, kScreenHeight);
