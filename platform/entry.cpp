@@ -5,12 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
 #include "platform/platform.h"
-
-namespace plat {
-// The platform's own path lookup (internal.h, which needs SDL's headers).
-std::string ResolvePath(const char* path);
-}  // namespace plat
 
 namespace {
 

@@ -1,9 +1,15 @@
-// The test-only control of the headless mode.
+// The headless mode: its state and the test-only control that headless.h declares.
 #include <png.h>
 
 #include <cstring>
 
 #include "platform/internal.h"
+
+namespace plat {
+
+HeadlessState g_hl;
+
+}  // namespace plat
 
 using namespace plat;
 

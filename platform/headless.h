@@ -78,7 +78,7 @@ struct DrawCall {
   int a = 0;                 // thickness, radius or edge colour, by op
   unsigned int color = 0;
   double scale = 0.0, angle = 0.0;
-  std::string text;          // Shift-JIS bytes
+  std::string text{};        // Shift-JIS bytes
   int fontSize = 0, fontThickness = 0, fontType = 0;
 };
 

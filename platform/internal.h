@@ -1,4 +1,5 @@
-// Shared state of the platform layer's own translation units. Nothing outside
+// The shared state of the platform layer's own files, and the functions they
+// lend one another, grouped by the file that defines them. Nothing outside
 // platform/ (but the platform's tests) includes this header.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 
 namespace plat {
@@ -19,20 +21,20 @@ namespace plat {
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 
-// A decoded picture file, shared by every handle that was loaded from it.
+// A decoded picture file, shared by every handle that was loaded from it. A
+// picture lives until DxLib_End.
 struct Picture {
   SDL_Surface* surface = nullptr;  // ARGB8888, alpha 0 where the picture is transparent
   SDL_Texture* texture = nullptr;  // on the back-buffer renderer
   std::string resolvedPath;
   int64_t fileSize = -1;
   int64_t fileTime = -1;
-  int handles = 0;                 // handles that use it
 };
 
-// One image handle: a rectangle of a picture.
+// One image handle: a rectangle of a picture. A handle, once issued, stays
+// valid until DxLib_End.
 struct Graph {
-  bool used = false;
-  int picture = -1;
+  int picture = -1;  // index in Runtime::pictures
   SDL_Rect src{};
 };
 
@@ -46,7 +48,6 @@ struct Runtime {
   SDL_Window* window = nullptr;
   SDL_Renderer* windowRenderer = nullptr;
   SDL_Texture* presentTexture = nullptr;
-  bool vsync = false;
   uint64_t lastFlipTicks = 0;
   double framePeriodSeconds = 1.0 / 60.0;
   SDL_GameController* controller = nullptr;
@@ -58,7 +59,6 @@ struct Runtime {
 
   std::vector<Picture> pictures;
   std::vector<Graph> graphs;          // handle h is graphs[h - 1]
-  int liveGraphs = 0;
 };
 
 // Settings that the programs make before DxLib_Init; they hold until DxLib_End.
@@ -94,37 +94,73 @@ struct HeadlessState {
   std::string fontFile;
 };
 
-extern Runtime g_rt;
-extern Settings g_settings;
-extern FontState g_font;
-extern HeadlessState g_hl;
-extern std::array<uint8_t, KEY_CODE_COUNT> g_keys;
-extern int g_padBits;  // bits of the real controller, read by ProcessMessage
+extern Runtime g_rt;            // core.cpp
+extern Settings g_settings;     // core.cpp
+extern FontState g_font;        // text.cpp
+extern HeadlessState g_hl;      // headless.cpp
+extern std::array<uint8_t, KEY_CODE_COUNT> g_keys;  // input.cpp
+extern int g_padBits;           // input.cpp: bits of the real controller, read by ProcessMessage
 
-// Appends a call to the draw log (headless mode only) and returns it to fill in.
-DrawCall* LogDraw(DrawOp op);
+// The draw log of the headless mode, or nullptr outside it: each drawing
+// operation appends its record there. A program that never enters the mode
+// builds no records.
+inline std::vector<DrawCall>* DrawLog() { return g_hl.active ? &g_hl.log : nullptr; }
 // The counters of the headless mode, or nullptr outside it: a program that
 // never enters the mode keeps no records of its calls.
 inline HeadlessCounters* Counters() { return g_hl.active ? &g_hl.counters : nullptr; }
 
+// ---- core.cpp: life cycle, failure messages, icon resources ------------------
+
 // Reports a failure on stderr.
 void Complain(const char* what, const char* detail);
 inline void Complain(const char* what, const std::string& detail) { Complain(what, detail.c_str()); }
+// The registered .ico bytes of a resource id (nullptr when none).
+const unsigned char* FindIconResource(int id, size_t* size);
+// Gives the open window the icon that SetWindowIconID selected, if any.
+void ApplyWindowIcon();
 
-// Maps a path as the programs write it to a file on this machine: backslashes
-// become '/', relative paths start at the headless file root or the working
-// directory, and a component that does not exist by its exact name is matched
-// ignoring ASCII case. Returns the path to open ("" when nothing matches).
-std::string ResolvePath(const char* path);
-// What a message says of a path that was not found: the path as passed and the
-// absolute folder in which the lookup found no match ("media\\x.bmp (looked in
-// /games/v/media)"; "..., which has no media)" when a folder on the way is missing).
-std::string NotFoundDetail(const char* path);
+// ---- window.cpp: the window, the drawing screen, the no-display check ---------
+
+// Makes the 640 by 480 drawing screen (g_rt.back) and its software renderer,
+// cleared to black. False when either cannot be had.
+bool CreateBackBuffer();
+// Opens the window (windowed or full screen by the settings), its renderer and
+// the texture that shows the drawing screen. False, said on stderr, on failure.
+bool OpenWindow();
+// True when SDL settled on a video driver whose window nobody sees (offscreen
+// or dummy) that SDL_VIDEODRIVER did not name.
+bool OnlyAnInvisibleDriver();
+// Where no Wayland display is named and no driver asked for, names SDL's
+// drivers but Wayland for the time of SDL_Init; returns whether it did.
+bool LeaveOutUnnamedWayland();
+// The one line that tells a user without a display what is wrong and what to do.
+void ComplainNoDisplay();
+
+// ---- input.cpp: keyboard and controller ----------------------------------------
+
+// Opens the first attached game controller when none is open.
+void OpenFirstController();
+// Closes the open controller, if any; its bits read 0.
+void CloseController();
+
+// ---- picture.cpp: pictures and image handles -------------------------------------
+
+// The image of a handle, or nullptr for a handle that was not issued since DxLib_Init.
+const Graph* FindGraph(int handle);
+// Frees every picture; the handles are issued anew from 1.
+void ReleaseGraphs();
+
+// ---- file.cpp: reading files ---------------------------------------------------------
+
 // Reads a whole file of at most maxBytes. False when it is no regular file,
 // cannot be read, is larger than maxBytes (refused by its size before a byte is
 // read) or its buffer cannot be had; why then says which.
 bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>* bytes,
                    std::string* why);
+// Closes every open text file.
+void ReleaseFiles();
+
+// ---- text.cpp: Shift-JIS and text ------------------------------------------------------
 
 // Shift-JIS to UTF-8; undecodable bytes become '?'.
 std::string SjisToUtf8(const char* sjis, size_t length);
@@ -133,6 +169,10 @@ std::string SjisToUtf8(const char* sjis, size_t length);
 size_t SjisToUtf8Into(const char* sjis, size_t length, char* out, size_t capacity);
 // True for a Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC).
 inline bool IsSjisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+// Closes the fonts, forgets the rendered texts and gives back SDL_ttf.
+void ReleaseText();
+
+// ---- ico.cpp: Windows .ico pictures ---------------------------------------------------
 
 // Pictures of a Windows .ico container.
 struct IconPicture {
@@ -142,8 +182,8 @@ struct IconPicture {
 };
 // Decodes the largest picture of the .ico bytes (by area, then by colour depth).
 bool DecodeLargestIconPicture(const uint8_t* bytes, size_t size, IconPicture* out);
-// The registered .ico bytes of a resource id (nullptr when none).
-const unsigned char* FindIconResource(int id, size_t* size);
+
+// ---- msgbox.cpp: the processes that show a message box -----------------------------
 
 // Child processes of a thread of this process that have not ended (zombies are
 // left out), as the message box tracks the processes that show it; at most kMax.
@@ -160,10 +200,5 @@ ChildProcessSet LiveChildren(pid_t thread);
 // through a pidfd held while it is checked to be this process's child. Returns
 // how many were signalled. Allocates nothing.
 int SignalChildrenSince(pid_t thread, const ChildProcessSet& before, int signal);
-
-// Parts of the life cycle that live in other files.
-void ReleaseGraphs();
-void ReleaseFiles();
-void ReleaseText();
 
 }  // namespace plat

@@ -5,8 +5,11 @@
 //
 // Conventions of the whole boundary:
 // - Operations never throw. They report failure by the value the callers expect
-//   (-1 for image handles and most operations, 0 for file handles) and say why on
-//   stderr once.
+//   (-1 for image handles and most operations, 0 for file handles). Where the
+//   cause lies outside the call (a file missing, unreadable or too large, no
+//   display, no font, no memory), one line on stderr says why (for the font,
+//   once); invalid handles, null texts and calls before DxLib_Init fail without
+//   a word.
 // - Coordinates are pixels of the 640 by 480 drawing screen, x right, y down.
 // - Texts are Shift-JIS bytes, NUL-terminated.
 // - Paths are passed as the programs write them ("media\\back100.PNG"): a backslash
@@ -44,15 +47,18 @@ typedef unsigned int UINT;
 // command is 1. Its result is the process's exit status.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int showCmd);
 
-// Message box. Only MB_OK is supported. Shows a modal box with the Shift-JIS
-// caption and text and returns IDOK once it is closed. Where no box can be shown,
-// the caption and text go to stderr (as UTF-8) and IDOK is returned at once.
-// SIGINT or SIGTERM while the box is up closes it and returns IDOK; the next
-// ProcessMessage then returns -1, as after a signal in the frame loop. Once the
-// program was asked to end, no box is shown. The box ends with the program,
-// also when the program is killed; SIGINT or SIGTERM sent to the box's own
-// process closes the box, and the call returns IDOK with the text on stderr.
-// It is shown also where no further thread can be started.
+// Message box. Only MB_OK exists: whatever the type, the box has the one OK
+// button. Shows a modal box with the Shift-JIS caption and text (a null one is
+// empty) and returns IDOK once it is closed. Where no box can be shown, the
+// caption and text go to stderr ("caption: text", as UTF-8) and IDOK is
+// returned at once. SIGINT or SIGTERM while the box is up closes it and returns
+// IDOK; the next ProcessMessage then returns -1, as after a signal in the frame
+// loop (before DxLib_Init, the signal is raised again once the box is closed
+// and takes its course). Once the program was asked to end, no box is shown
+// (and where one could have been, nothing is written either). The box ends with
+// the program, also when the program is killed; SIGINT or SIGTERM sent to the
+// box's own process closes the box, and the call returns IDOK with the text on
+// stderr. It is shown also where no further thread can be started.
 // In the headless mode the box is only recorded and IDOK returned at once.
 constexpr UINT MB_OK = 0x0;
 constexpr int IDOK = 1;
@@ -63,24 +69,30 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 constexpr int DX_SCREEN_BACK = -2;
 
-// Selects the program icon by resource id; takes effect when the window opens.
-// The program's resources are registered with RegisterIconResource below.
-// Returns 0, or -1 when no icon resource with that id is registered.
+// Selects the program icon by resource id: the window takes it when it opens, or
+// at once when it is open. The program's resources are registered with
+// RegisterIconResource below. Returns 0, or -1 when no icon resource with that id
+// is registered (the selection then stays as it was). DxLib_End forgets it.
 int SetWindowIconID(int id);
 
-// Sets the window caption from a Shift-JIS text. May be called before or after
-// DxLib_Init. Returns 0, or -1 when the text cannot be converted.
+// Sets the window caption from a Shift-JIS text (bytes that are no Shift-JIS show
+// as '?'). May be called before or after DxLib_Init; DxLib_End forgets it, and
+// without it the caption is the program's file name. Returns 0, or -1 for a null
+// text or when memory runs out (the caption then stays as it was).
 int SetMainWindowText(const char* sjisText);
 
-// TRUE: the program runs in a 640 by 480 window. Without this call (or with
-// FALSE) it runs full screen at the desktop's size, the 640 by 480 picture scaled
-// to fit and letterboxed. Call before DxLib_Init. Returns 0.
+// Nonzero (TRUE): the program runs in a 640 by 480 window. Without this call (or
+// with FALSE) it runs full screen at the desktop's size, the 640 by 480 picture
+// scaled to fit and letterboxed. DxLib_Init reads it, so call it before; DxLib_End
+// resets it to full screen. Returns 0.
 int ChangeWindowMode(int windowed);
 
-// Opens the window and readies every other operation. Returns 0, or -1 on
-// failure (no display, no renderer). The font is not needed here: text finds
-// it when it is first drawn or measured. In the headless mode it opens no
-// window and always succeeds. Calling it again before DxLib_End returns 0.
+// Opens the window and readies every other operation, with no key held and the
+// font state at its defaults. Returns 0, or -1 on failure (no display, no window
+// or renderer). The font is not needed here: text finds it when it is first
+// drawn or measured. In the headless mode it opens no window and fails only when
+// the drawing screen cannot be had. Calling it again before DxLib_End returns 0
+// and changes nothing.
 // A window that nobody can see counts as no display: when SDL falls back to its
 // offscreen or dummy video driver without SDL_VIDEODRIVER naming it, one line on
 // stderr says what is wrong and what to do, and the result is -1.
@@ -89,33 +101,38 @@ int DxLib_Init();
 // Releases every picture, file and font, closes the window, and resets the
 // settings made before DxLib_Init and the font state to their defaults, so that
 // a later DxLib_Init starts afresh (image handles are issued anew from 1).
-// Returns 0.
+// Without a DxLib_Init before it, it does nothing. Returns 0.
 int DxLib_End();
 
-// Selects the drawing target; only DX_SCREEN_BACK exists. Returns 0.
+// Selects the drawing target; only DX_SCREEN_BACK exists. Returns 0 for it, -1
+// for any other screen (drawing stays on the back buffer).
 int SetDrawScreen(int screen);
 
-// Clears the back buffer to black. Returns 0.
+// Clears the back buffer to black. Returns 0 (-1 before DxLib_Init).
 int ClearDrawScreen();
 
 // Shows the back buffer. Paced to the display's refresh: synchronised when the
-// renderer can, else it sleeps to the refresh rate (60 Hz when unknown), so the
-// loop never spins a core. The back buffer keeps its picture. Returns 0 (-1
-// before DxLib_Init). In the headless mode it never waits: it adds the clock
+// renderer can, and then it sleeps for what is left of 95% of the refresh period
+// since the last flip (60 Hz when the rate is unknown), so that the loop never
+// spins a core, synchronised or not. The back buffer keeps its picture. Returns
+// 0 (-1 before DxLib_Init). In the headless mode it never waits: it adds the clock
 // step, makes the back buffer the shown frame and the frame's draw log the
 // last-frame log.
 int ScreenFlip();
 
 // Pumps the window's events and updates the key and controller state. Returns 0
-// while the window is open, -1 once it was closed (and on every later call).
+// while the window is open; -1 once it was closed or the program was asked to
+// quit (SIGINT or SIGTERM), and on every later call; -1 before DxLib_Init. In the
+// headless mode it calls the pass hook and returns -1 from HeadlessRequestClose on.
 int ProcessMessage();
 
 // ---------------------------------------------------------------------------
 // Clock.
 
-// Milliseconds since the system started (CLOCK_BOOTTIME), its low 32 bits as an
-// int (it wraps after 2^32 ms; the programs mask it with 0x7fffffff themselves).
-// The headless mode gives its virtual clock. The argument is unused.
+// Milliseconds since the system started (CLOCK_BOOTTIME, or CLOCK_MONOTONIC where
+// that cannot be read), its low 32 bits as an int (it wraps after 2^32 ms; the
+// programs mask it with 0x7fffffff themselves). Needs no DxLib_Init. The headless
+// mode gives its virtual clock. The argument is unused.
 int GetNowCount(int useHighResolution = FALSE);
 
 // ---------------------------------------------------------------------------
@@ -142,10 +159,15 @@ constexpr int KEY_INPUT_RIGHT = 0xCD;
 constexpr int KEY_INPUT_DOWN = 0xD0;
 constexpr int KEY_CODE_COUNT = 256;
 
-// 1 while the key is held, else 0 (also for codes outside 0..255).
+// 1 while the key is held, else 0 (also for codes outside 0..255). In a window
+// the keys are as the last ProcessMessage saw them: a key pressed and released
+// between two calls reads as held until the next.
 int CheckHitKey(int keyCode);
 
-// Joypad state: the keyboard merged into the first game controller's bits.
+// Joypad state: the keyboard merged into the bits of the first game controller
+// (opened when DxLib_Init or a later ProcessMessage finds it attached), as the
+// last ProcessMessage saw them. The left stick counts as pushed beyond 8000 of
+// its 32767 from the middle.
 constexpr int DX_INPUT_KEY_PAD1 = 0x1001;
 constexpr int PAD_INPUT_DOWN = 0x1;    // down arrow, keypad 2, d-pad / stick down
 constexpr int PAD_INPUT_LEFT = 0x2;    // left arrow, keypad 4, d-pad / stick left
@@ -170,16 +192,22 @@ int GetJoypadInputState(int inputType);
 // an alpha channel keep it; in pictures without one, the colour key magenta
 // (255, 0, 255) is the transparent colour. Drawing with the transparency flag
 // FALSE draws every pixel opaque, the key colour included. A load fails (-1)
-// on a missing or corrupt file, on a file of more than 64 MB and 64 KB (refused
-// by its size, unread) and when memory runs out.
+// before DxLib_Init, for a null path, on a missing or corrupt file (a picture
+// wider or taller than 16384 pixels or of more than 4096 by 4096 counts as
+// corrupt), on a file of more than 64 MB and 64 KB (refused by its size, unread)
+// and when memory runs out. A file loaded again while it is unchanged shares the
+// picture decoded first. Handles are numbered from 1 in the order they are
+// issued and stay valid until DxLib_End; nothing frees one before.
 
-// An image handle (>= 0), or -1 on a missing or corrupt file.
+// An image handle (1 or more), or -1 when the load fails.
 int LoadGraph(const char* path, int notUse3D = FALSE);
 
 // Loads a picture divided into allNum frames of xSize by ySize, taken left to
 // right, top to bottom over xNum across and yNum down, and writes one handle per
-// frame into handles[0..allNum-1]. Returns 0, or -1 on a missing or corrupt file
-// or a division that does not fit the picture (then nothing is written).
+// frame into handles[0..allNum-1]. Returns 0, or -1 when the load fails, for a
+// null handles, and for a division that does not fit: a count or size below 1,
+// fewer than allNum frames in xNum by yNum, or xNum by yNum frames beyond the
+// picture (then nothing is written).
 int LoadDivGraph(const char* path, int allNum, int xNum, int yNum, int xSize, int ySize,
                  int* handles, int notUse3D = FALSE);
 
@@ -192,7 +220,8 @@ int DrawGraph(int x, int y, int handle, int transFlag);
 // mirrored left to right. The drawn size is round(w * scale) by round(h * scale)
 // with its top-left corner at (x - dw / 2, y - dh / 2), halves truncated; scaling
 // takes the nearest pixel, so scale 1 and angle 0 copy the picture pixel for
-// pixel. Returns 0, -1 for an invalid handle (nothing drawn).
+// pixel. A drawn size below 1 or above 65536 pixels draws nothing. Returns 0, -1
+// for an invalid handle or a scale or angle that is not finite (nothing drawn).
 int DrawRotaGraph(int x, int y, double scale, double angle, int handle, int transFlag,
                   int turnFlag = FALSE);
 
@@ -202,17 +231,22 @@ unsigned int GetColor(int red, int green, int blue);
 
 // A line from (x1, y1) to (x2, y2), thickness pixels wide (at most 16384):
 // above 1, the pixels whose centres lie in the rectangle of that width around
-// the segment, so a slanted line is as thick as a level one. The ends may lie
-// anywhere in the int range: the part that crosses the screen is drawn. Returns 0.
+// the segment, so a slanted line is as thick as a level one; 1 or less, a line
+// one pixel wide. Ends at one point draw that one pixel, whatever the thickness.
+// The ends may lie anywhere in the int range: the part that crosses the screen
+// is drawn. Returns 0 (-1 before DxLib_Init).
 int DrawLine(int x1, int y1, int x2, int y2, unsigned int color, int thickness = 1);
 
-// A circle of radius r around (x, y): filled when fillFlag is nonzero, else an
-// outline one pixel wide. A negative radius draws nothing. Returns 0.
+// A circle of radius r around (x, y): filled when fillFlag is nonzero (the pixels
+// within r + 1/2 of the centre), else an outline one pixel wide. A negative
+// radius draws nothing, and so does an outline of a radius above 65536. Returns 0
+// (-1 before DxLib_Init).
 int DrawCircle(int x, int y, int r, unsigned int color, int fillFlag = TRUE);
 
 // ---------------------------------------------------------------------------
 // Text, in one default font state shared by all text: size, thickness and type
-// hold until changed. Defaults: size 16, thickness 6, DX_FONTTYPE_NORMAL.
+// hold until changed, or until DxLib_Init or DxLib_End resets them to the
+// defaults: size 16, thickness 6, DX_FONTTYPE_NORMAL.
 
 constexpr int DX_FONTTYPE_NORMAL = 0;
 constexpr int DX_FONTTYPE_EDGE = 1;
@@ -225,42 +259,47 @@ constexpr int DX_FONTTYPE_EDGE = 1;
 // around the letters; the text's line box then grows by 2 pixels on every side.
 int SetFontSize(int size);             // pixel size of the font (1 to 512 used); returns 0
 int SetFontThickness(int thickness);   // 0 to 9, bold from 7 on; returns 0
-int ChangeFontType(int fontType);      // DX_FONTTYPE_*; returns 0
+int ChangeFontType(int fontType);      // DX_FONTTYPE_* (any other: normal); returns 0
 
 // Width in pixels of the first byteCount bytes of a Shift-JIS text in the
 // default font, never splitting a two-byte character (a lead byte whose follower
 // lies beyond byteCount is left out). With the edge type the edge counts on both
-// sides (4 pixels more), as DrawString draws it. An empty text is 0 wide. -1 on
-// failure. vertFlag is unused.
+// sides (4 pixels more), as DrawString draws it. The text ends at its NUL, also
+// within byteCount. An empty text is 0 wide. -1 for a null text, a negative
+// byteCount, before DxLib_Init, without a usable font and when memory runs out.
+// vertFlag is unused.
 int GetDrawStringWidth(const char* sjisText, int byteCount, int vertFlag = FALSE);
 
 // Draws the text with the top-left corner of its line box at (x, y) in color;
 // with the edge type, an outline in edgeColor around the letters. Rendered
 // texts are cached (the last 64 by use), so a text drawn every frame is
-// rasterised once. Returns 0, -1 on failure.
+// rasterised once. Returns 0, -1 for a null text, before DxLib_Init, without a
+// usable font and when the text cannot be rendered or memory runs out.
 int DrawString(int x, int y, const char* sjisText, unsigned int color, unsigned int edgeColor = 0);
 
 // ---------------------------------------------------------------------------
 // Buffered reading of text files.
 
-// A file handle (nonzero), or 0 when the file cannot be opened, is larger than
-// 16 MB (refused by its size, unread) or memory runs out. The whole file is
-// read at once; async is unused (reading is always synchronous).
+// A file handle (1 to 64), or 0 when the file cannot be opened, is larger than
+// 16 MB (refused by its size, unread), 64 files are open already or memory runs
+// out. The whole file is read at once; async is unused (reading is always
+// synchronous). Needs no DxLib_Init; DxLib_End closes every file.
 int FileRead_open(const char* path, int async = FALSE);
 
 // Reads the next line into buf, NUL-terminated, and returns its length in bytes
-// (-1 for an invalid handle or at the end of the file). One call takes at most
-// size - 1 bytes from the read position. Only CR directly followed by LF ends a
-// line: the bytes before the CR are the line and the read position moves past
-// the LF. A Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC) and the byte after it stay
-// together: a pair that would reach past the bytes taken ends the line before the
-// lead byte, and the next call starts there; a lead byte that is the first byte
-// taken or the file's last byte has no pair to wait for and is taken alone, so
-// reading always reaches the end. A CR whose LF lies just beyond the bytes taken
-// also ends the line. Without a CR LF, all the bytes taken are the line.
+// (-1 for an invalid handle, a null buf or a size below 1, and at the end of the
+// file, where buf is made empty). One call takes at most size - 1 bytes from
+// the read position. Only CR directly followed by LF ends a line: the bytes
+// before the CR are the line and the read position moves past the LF. A
+// Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC) and the byte after it stay
+// together: a pair that would reach past the bytes taken ends the line before
+// the lead byte, and the next call starts there; a lead byte that is the first
+// byte taken or the file's last byte has no pair to wait for and is taken alone,
+// so reading always reaches the end. A CR whose LF lies just beyond the bytes
+// taken also ends the line. Without a CR LF, all the bytes taken are the line.
 int FileRead_gets(char* buf, int size, int handle);
 
-// Nonzero exactly when the read position equals the file's size; -1 for an
+// 1 exactly when the read position equals the file's size, else 0; -1 for an
 // invalid handle.
 int FileRead_eof(int handle);
 
@@ -270,9 +309,11 @@ int FileRead_close(int handle);
 // ---------------------------------------------------------------------------
 // Program resources (the icons a program carries inside its executable).
 
-// Registers the bytes of a Windows .ico file (one or more 16-colour or true-colour
-// pictures) as icon resource id. The bytes are not copied and must live for the
-// program's life. Programs call it from a static initialiser generated by the
-// build; returns 0, or -1 when the table of resources is full or icoBytes is
-// null. Registering an id again replaces its bytes.
+// Registers the bytes of a Windows .ico file as icon resource id: of its pictures
+// in BMP form (1, 4, 8, 24 or 32 bits a pixel, at most 256 by 256), the window
+// takes the largest, of two as large the deeper one. The bytes are not copied
+// and must live for the program's life. Programs call it from a static
+// initialiser generated by the build; returns 0, or -1 when the table of
+// resources (32 ids) is full or icoBytes is null. Registering an id again
+// replaces its bytes.
 int RegisterIconResource(int id, const unsigned char* icoBytes, std::size_t size);

@@ -22,6 +22,9 @@
 #include "platform/internal.h"
 
 namespace plat {
+
+FontState g_font;
+
 namespace {
 
 constexpr int kEdge = 2;
@@ -44,16 +47,75 @@ FontFile g_fontFile;
 bool g_systemFontSearched = false;
 std::string g_systemFontPath;
 
+// A fixed table of at most Size entries that keeps the most recently used
+// ones. An Entry tells whether it holds anything (Held) and lets go of what it
+// holds (Release, after which it is empty and owns nothing).
+template <typename Entry, size_t Size>
+class RecentTable {
+ public:
+  // The held entry for which matches(entry) is true, now the most recently
+  // used one; nullptr when there is none.
+  template <typename Matches>
+  Entry* Find(const Matches& matches) {
+    for (Place& place : places_) {
+      if (place.entry.Held() && matches(place.entry)) {
+        place.lastUse = ++uses_;
+        return &place.entry;
+      }
+    }
+    return nullptr;
+  }
+
+  // Stores the entry in an empty place, else in that of the entry used longest
+  // ago, which is released first. Allocates nothing.
+  Entry& Put(Entry&& entry) {
+    Place* target = &places_[0];
+    for (Place& place : places_) {
+      if (!place.entry.Held()) {
+        target = &place;
+        break;
+      }
+      if (place.lastUse < target->lastUse) target = &place;
+    }
+    target->entry.Release();
+    target->entry = std::move(entry);
+    target->lastUse = ++uses_;
+    return target->entry;
+  }
+
+  // Releases every entry.
+  void Clear() {
+    for (Place& place : places_) {
+      place.entry.Release();
+      place.lastUse = 0;
+    }
+  }
+
+ private:
+  struct Place {
+    Entry entry;
+    uint64_t lastUse = 0;
+  };
+  std::array<Place, Size> places_{};
+  uint64_t uses_ = 0;
+};
+
+// An open font of the font file, by size, weight and outline width.
 struct OpenFont {
   TTF_Font* font = nullptr;
   int size = 0;
   bool bold = false;
   int outline = 0;
-  uint64_t lastUse = 0;
-};
-constexpr int kMaxOpenFonts = 16;
-std::array<OpenFont, kMaxOpenFonts> g_fonts;
 
+  bool Held() const { return font != nullptr; }
+  void Release() {
+    if (font != nullptr) TTF_CloseFont(font);
+    *this = OpenFont{};
+  }
+};
+RecentTable<OpenFont, 16> g_fonts;
+
+// A rendered text, by its bytes, font state and colours.
 struct TextEntry {
   SDL_Texture* texture = nullptr;
   std::string sjis;
@@ -64,11 +126,16 @@ struct TextEntry {
   unsigned int edgeColor = 0;
   int width = 0;
   int height = 0;
-  uint64_t lastUse = 0;
-};
-constexpr int kTextCacheSize = 64;
-std::array<TextEntry, kTextCacheSize> g_textCache;
 
+  bool Held() const { return texture != nullptr; }
+  void Release() {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    *this = TextEntry{};
+  }
+};
+RecentTable<TextEntry, 64> g_textCache;
+
+// A measured width, by the text's bytes and font state.
 struct WidthEntry {
   bool used = false;
   std::string sjis;
@@ -76,12 +143,11 @@ struct WidthEntry {
   bool bold = false;
   int type = 0;
   int width = 0;
-  uint64_t lastUse = 0;
-};
-constexpr int kWidthCacheSize = 64;
-std::array<WidthEntry, kWidthCacheSize> g_widthCache;
 
-uint64_t g_useClock = 0;
+  bool Held() const { return used; }
+  void Release() { *this = WidthEntry{}; }
+};
+RecentTable<WidthEntry, 64> g_widthCache;
 
 // The platform's own reference to SDL_ttf, taken when text is first needed and
 // given back by DxLib_End. SDL_ttf counts its users: a program that uses it
@@ -121,33 +187,23 @@ std::string FindFontPath() {
   return fallback;
 }
 
-void CloseFonts() {
-  for (OpenFont& f : g_fonts) {
-    if (f.font != nullptr) TTF_CloseFont(f.font);
-    f = OpenFont{};
-  }
-}
-
 // Forgets every rendered string and measured width: they belong to the font
 // they were made with.
 void ClearTextCaches() {
-  for (TextEntry& e : g_textCache) {
-    if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
-    e = TextEntry{};
-  }
-  for (WidthEntry& e : g_widthCache) e = WidthEntry{};
+  g_textCache.Clear();
+  g_widthCache.Clear();
 }
 
 // There is no usable font: says so once, with why, and drops the font's bytes,
 // so that every later text fails quietly (nothing drawn, width -1).
 void GiveUpText(const std::string& why) {
   Complain("no usable font, so no text is drawn (install a TrueType font; on Debian, fonts-ipafont-gothic)", why);
-  CloseFonts();
+  g_fonts.Clear();
   std::vector<uint8_t>().swap(g_fontFile.bytes);
 }
 
 void LoadFontFile(std::string source) {
-  CloseFonts();  // they read the bytes that go now
+  g_fonts.Clear();  // they read the bytes that go now
   ClearTextCaches();
   g_fontFile = FontFile{};
   g_fontFile.loaded = true;
@@ -198,16 +254,8 @@ int ClampedSize(int size) { return size < kMinFontSize ? kMinFontSize : (size > 
 TTF_Font* GetFont(int size, bool bold, int outline) {
   if (!FontReady()) return nullptr;
   size = ClampedSize(size);
-  OpenFont* oldest = &g_fonts[0];
-  for (OpenFont& f : g_fonts) {
-    if (f.font != nullptr && f.size == size && f.bold == bold && f.outline == outline) {
-      f.lastUse = ++g_useClock;
-      return f.font;
-    }
-    if (f.font == nullptr || (oldest->font != nullptr && f.lastUse < oldest->lastUse)) oldest = &f;
-  }
-  if (oldest->font != nullptr) TTF_CloseFont(oldest->font);
-  *oldest = OpenFont{};
+  const auto same = [&](const OpenFont& f) { return f.size == size && f.bold == bold && f.outline == outline; };
+  if (const OpenFont* open = g_fonts.Find(same)) return open->font;
   SDL_RWops* rw = SDL_RWFromConstMem(g_fontFile.bytes.data(), static_cast<int>(g_fontFile.bytes.size()));
   TTF_Font* font = rw != nullptr ? TTF_OpenFontRW(rw, 1, size) : nullptr;
   if (font == nullptr) {
@@ -217,8 +265,7 @@ TTF_Font* GetFont(int size, bool bold, int outline) {
   TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
   TTF_SetFontOutline(font, outline);
   TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
-  *oldest = OpenFont{font, size, bold, outline, ++g_useClock};
-  return font;
+  return g_fonts.Put({.font = font, .size = size, .bold = bold, .outline = outline}).font;
 }
 
 bool Bold() { return g_font.thickness >= kBoldThickness; }
@@ -286,15 +333,13 @@ TextEntry* FindOrRender(const char* sjis, unsigned int color, unsigned int edgeC
   const int type = g_font.type;
   // The edge colour matters only for the edge type.
   const unsigned int edge = Edged() ? edgeColor : 0;
-  TextEntry* oldest = &g_textCache[0];
-  for (TextEntry& e : g_textCache) {
-    if (e.texture != nullptr && e.size == size && e.bold == bold && e.type == type && e.color == color &&
-        e.edgeColor == edge && e.sjis == sjis) {
-      e.lastUse = ++g_useClock;
-      if (HeadlessCounters* n = Counters()) n->textCacheHits += 1;
-      return &e;
-    }
-    if (e.texture == nullptr || (oldest->texture != nullptr && e.lastUse < oldest->lastUse)) oldest = &e;
+  const auto same = [&](const TextEntry& e) {
+    return e.size == size && e.bold == bold && e.type == type && e.color == color && e.edgeColor == edge &&
+           e.sjis == sjis;
+  };
+  if (TextEntry* cached = g_textCache.Find(same)) {
+    if (HeadlessCounters* n = Counters()) n->textCacheHits += 1;
+    return cached;
   }
   // The strings first: once the new texture is made, nothing may fail.
   std::string key = sjis;
@@ -305,19 +350,10 @@ TextEntry* FindOrRender(const char* sjis, unsigned int color, unsigned int edgeC
   SDL_FreeSurface(surface);
   if (texture == nullptr) return nullptr;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  if (oldest->texture != nullptr) SDL_DestroyTexture(oldest->texture);
-  oldest->texture = texture;
-  oldest->sjis = std::move(key);
-  oldest->size = size;
-  oldest->bold = bold;
-  oldest->type = type;
-  oldest->color = color;
-  oldest->edgeColor = edge;
-  oldest->width = w;
-  oldest->height = h;
-  oldest->lastUse = ++g_useClock;
+  TextEntry& entry = g_textCache.Put({.texture = texture, .sjis = std::move(key), .size = size, .bold = bold,
+                                      .type = type, .color = color, .edgeColor = edge, .width = w, .height = h});
   if (HeadlessCounters* n = Counters()) n->textRasterised += 1;
-  return oldest;
+  return &entry;
 }
 
 // Converts Shift-JIS to UTF-8 and hands the result to put(bytes, count) in
@@ -387,7 +423,7 @@ size_t SjisToUtf8Into(const char* sjis, size_t length, char* out, size_t capacit
 
 void ReleaseText() {
   ClearTextCaches();
-  CloseFonts();
+  g_fonts.Clear();
   if (g_ttfHeld) TTF_Quit();
   g_ttfHeld = false;
 }
@@ -418,19 +454,16 @@ int GetDrawStringWidth(const char* sjisText, int byteCount, int /*vertFlag*/) tr
   const int size = ClampedSize(g_font.size);
   const bool bold = Bold();
   const int type = g_font.type;
-  WidthEntry* oldest = &g_widthCache[0];
-  for (WidthEntry& e : g_widthCache) {
-    if (e.used && e.size == size && e.bold == bold && e.type == type && e.sjis.size() == bytes &&
-        std::memcmp(e.sjis.data(), sjisText, bytes) == 0) {
-      e.lastUse = ++g_useClock;
-      return e.width;
-    }
-    if (!e.used || (oldest->used && e.lastUse < oldest->lastUse)) oldest = &e;
-  }
+  const auto same = [&](const WidthEntry& e) {
+    return e.size == size && e.bold == bold && e.type == type && e.sjis.size() == bytes &&
+           std::memcmp(e.sjis.data(), sjisText, bytes) == 0;
+  };
+  if (const WidthEntry* measured = g_widthCache.Find(same)) return measured->width;
   const int body = BodyWidth(SjisToUtf8(sjisText, bytes));
   if (body < 0) return -1;
   const int width = Edged() ? body + 2 * kEdge : body;
-  *oldest = WidthEntry{true, std::string(sjisText, bytes), size, bold, type, width, ++g_useClock};
+  g_widthCache.Put(
+      {.used = true, .sjis = std::string(sjisText, bytes), .size = size, .bold = bold, .type = type, .width = width});
   return width;
 } catch (const std::bad_alloc&) {
   // No memory for the strings of the text (its conversion, its key in the
@@ -440,15 +473,10 @@ int GetDrawStringWidth(const char* sjisText, int byteCount, int /*vertFlag*/) tr
 }
 
 int DrawString(int x, int y, const char* sjisText, unsigned int color, unsigned int edgeColor) try {
-  if (DrawCall* call = LogDraw(DrawOp::String)) {
-    call->x = x;
-    call->y = y;
-    call->text = sjisText != nullptr ? sjisText : "";
-    call->color = color;
-    call->a = static_cast<int>(edgeColor);
-    call->fontSize = g_font.size;
-    call->fontThickness = g_font.thickness;
-    call->fontType = g_font.type;
+  if (std::vector<DrawCall>* log = DrawLog()) {
+    log->push_back({.op = DrawOp::String, .x = x, .y = y, .a = static_cast<int>(edgeColor), .color = color,
+                    .text = sjisText != nullptr ? sjisText : "", .fontSize = g_font.size,
+                    .fontThickness = g_font.thickness, .fontType = g_font.type});
   }
   if (sjisText == nullptr || g_rt.backRenderer == nullptr || !FontReady()) return -1;
   if (sjisText[0] == '\0') return 0;

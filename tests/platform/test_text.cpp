@@ -75,6 +75,28 @@ TEST_F(Text, WidthFollowsTheDefaultFontState) {
   EXPECT_EQ(GetDrawStringWidth(kPush, 10), normal16);
 }
 
+// Bold and normal letters of one size come from two fonts, whichever of the two
+// is opened first.
+TEST_F(Text, BoldAndNormalOfOneSizeAreDrawnEachInItsOwnWeight) {
+  const unsigned int white = GetColor(255, 255, 255);
+  SetFontSize(32);
+  const auto pixelsAt = [&](int thickness) {
+    SetFontThickness(thickness);
+    ClearDrawScreen();
+    DrawString(10, 10, kPush, white);
+    return DrawnBox().count;
+  };
+  const int normal = pixelsAt(6);
+  const int bold = pixelsAt(9);
+  EXPECT_GT(bold, normal + 100);
+  // Bold first, in a fresh start whose fonts are all closed.
+  DxLib_End();
+  ASSERT_EQ(DxLib_Init(), 0);
+  SetFontSize(32);
+  EXPECT_EQ(pixelsAt(9), bold);
+  EXPECT_EQ(pixelsAt(6), normal);
+}
+
 TEST_F(Text, DrawStringPutsTheLineBoxAtThePoint) {
   const unsigned int red = GetColor(255, 0, 0);
   SetFontSize(32);
