@@ -83,17 +83,27 @@ step1() {
     valgrind --tool=callgrind --callgrind-out-file="$tmp/callgrind.out" --collect-atstart=no \
     --toggle-collect='Play()' "$bin/bench_game" --callgrind-frames=$frames || return
   grep -E "frames of Play" "$tmp/cg.log"
-  callgrind_annotate --inclusive=no --threshold=100 "$tmp/callgrind.out" >"$tmp/annotate.txt" 2>"$tmp/annotate.log" ||
+  callgrind_annotate --inclusive=no --auto=no --threshold=100 "$tmp/callgrind.out" >"$tmp/annotate.txt" 2>"$tmp/annotate.log" ||
     { log_tail "$tmp/annotate.log"; step_failed 1 "callgrind_annotate"; return; }
   python3 -c '
 import re, sys
 frames = int(sys.argv[1])
 rows = []
+program = None
 for line in open(sys.argv[2]):
-    m = re.match(r"^\s*([\d,]+)\s+\([^)]*\)\s+(.*?):(.*?)(?: \[(.*)\])?$", line.rstrip("\n"))
-    if not m or "PROGRAM TOTALS" in line:
+    t = re.match(r"^\s*([\d,]+)\s+\([^)]*\)\s+PROGRAM TOTALS", line)
+    if t:
+        program = int(t.group(1).replace(",", ""))
         continue
-    rows.append((int(m.group(1).replace(",", "")), m.group(2), m.group(3), m.group(4) or ""))
+    m = re.match(r"^\s*([\d,]+)\s+\([^)]*\)\s+(.*?):(.*?)(?: \[(.*)\])?$", line.rstrip("\n"))
+    if m:
+        rows.append((int(m.group(1).replace(",", "")), m.group(2), m.group(3), m.group(4) or ""))
+# The rows are the functions, each once: together they make the program s total.
+# More than that means lines were counted twice (annotated source lines, say).
+if program is None:
+    sys.exit("callgrind_annotate printed no program total")
+if sum(n for n, file, f, obj in rows) > program:
+    sys.exit("the functions add up to more than the program s total: lines counted twice")
 # The game s own functions are those defined in game/; code inlined from a header
 # into one of them counts as theirs.
 game = {f for n, file, f, obj in rows if "/game/" in file}
@@ -101,7 +111,7 @@ own = sum(n for n, file, f, obj in rows if f in game)
 if own == 0:
     sys.exit("no instructions of the game s own functions were counted")
 maths = sum(n for n, file, f, obj in rows if "libm.so" in obj or file.startswith("./math/"))
-total = sum(n for n, file, f, obj in rows)
+total = program
 print(f"Play, game logic: {(own + maths) / frames:,.0f} instructions per frame "
       f"(game code {own / frames:,.0f}, maths library {maths / frames:,.0f})")
 print(f"Play with the platform calls it makes (drawing only logged): {total / frames:,.0f} instructions per frame")
