@@ -83,7 +83,10 @@ step1() {
     valgrind --tool=callgrind --callgrind-out-file="$tmp/callgrind.out" --collect-atstart=no \
     --toggle-collect='Play()' "$bin/bench_game" --callgrind-frames=$frames || return
   grep -E "frames of Play" "$tmp/cg.log"
-  callgrind_annotate --inclusive=no --auto=no --threshold=100 "$tmp/callgrind.out" >"$tmp/annotate.txt" 2>"$tmp/annotate.log" ||
+  # Run from the source folder, callgrind_annotate names the project's files
+  # from there (game/..., platform/...), wherever the checkout lies.
+  (cd "$root" && callgrind_annotate --inclusive=no --auto=no --threshold=100 "$tmp/callgrind.out") \
+    >"$tmp/annotate.txt" 2>"$tmp/annotate.log" ||
     { log_tail "$tmp/annotate.log"; step_failed 1 "callgrind_annotate"; return; }
   python3 -c '
 import re, sys
@@ -106,7 +109,7 @@ if sum(n for n, file, f, obj in rows) > program:
     sys.exit("the functions add up to more than the program s total: lines counted twice")
 # The game s own functions are those defined in game/; code inlined from a header
 # into one of them counts as theirs.
-game = {f for n, file, f, obj in rows if "/game/" in file}
+game = {f for n, file, f, obj in rows if file.startswith("game/")}
 own = sum(n for n, file, f, obj in rows if f in game)
 if own == 0:
     sys.exit("no instructions of the game s own functions were counted")
