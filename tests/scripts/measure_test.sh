@@ -28,8 +28,9 @@ if [[ "$case_name" == failing-step ]]; then
   path="$work/stand-ins:$PATH"
 fi
 
-PATH="$path" VORLITH_BUILD_DIR="$build_dir" VORLITH_MEASURE_SOAK=0 \
-  bash "$source_dir/scripts/measure.sh" >"$work/out.txt" 2>&1
+# From the repository's folder, as the README runs it.
+(cd "$source_dir" && PATH="$path" VORLITH_BUILD_DIR="$build_dir" VORLITH_MEASURE_SOAK=0 \
+  bash scripts/measure.sh) >"$work/out.txt" 2>&1
 status=$?
 cat "$work/out.txt"
 echo "---- measure.sh ended with status $status"
