@@ -110,7 +110,7 @@ int FileRead_open(const char* path, int /*async*/) try {
   return 0;
 } catch (const std::bad_alloc&) {
   // Only the small strings of the path can fail here; the file table is untouched.
-  std::fputs("platform: file cannot be opened: out of memory\n", stderr);
+  Complain("file cannot be opened", "out of memory");
   return 0;
 }
 

@@ -111,7 +111,8 @@ inline HeadlessCounters* Counters() { return g_hl.active ? &g_hl.counters : null
 
 // ---- core.cpp: life cycle, failure messages, icon resources ------------------
 
-// Reports a failure on stderr.
+// Reports a failure on stderr ("platform: what: detail"); allocates nothing, so
+// it also reports a lack of memory.
 void Complain(const char* what, const char* detail);
 inline void Complain(const char* what, const std::string& detail) { Complain(what, detail.c_str()); }
 // The registered .ico bytes of a resource id (nullptr when none).

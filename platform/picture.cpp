@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -206,12 +205,6 @@ int NewGraph(int picture, SDL_Rect src) {
   return static_cast<int>(g_rt.graphs.size());
 }
 
-// A load that could not have the memory it needs fails like any other; the
-// message itself allocates nothing.
-void ComplainOutOfMemory(const char* path) {
-  std::fprintf(stderr, "platform: picture cannot be loaded: out of memory: %s\n", path != nullptr ? path : "(null)");
-}
-
 // The headless mode's record of a picture load, by the path as passed.
 void RecordLoad(const char* path) {
   if (HeadlessCounters* n = Counters()) {
@@ -264,7 +257,8 @@ int LoadGraph(const char* path, int /*notUse3D*/) try {
   ReserveFor(&g_rt.graphs, 1);
   return NewGraph(picture, SDL_Rect{0, 0, surface->w, surface->h});
 } catch (const std::bad_alloc&) {
-  ComplainOutOfMemory(path);
+  // A load that could not have the memory it needs fails like any other.
+  Complain("picture cannot be loaded: out of memory", path);
   return -1;
 }
 
@@ -292,6 +286,7 @@ int LoadDivGraph(const char* path, int allNum, int xNum, int yNum, int xSize, in
   }
   return 0;
 } catch (const std::bad_alloc&) {
-  ComplainOutOfMemory(path);
+  // A load that could not have the memory it needs fails like any other.
+  Complain("picture cannot be loaded: out of memory", path);
   return -1;
 }
