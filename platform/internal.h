@@ -128,6 +128,9 @@ bool CreateBackBuffer();
 // Opens the window (windowed or full screen by the settings), its renderer and
 // the texture that shows the drawing screen. False, said on stderr, on failure.
 bool OpenWindow();
+// True when the environment variable is set to something (not empty), as a
+// display's variable must be to name one.
+bool Named(const char* variable);
 // True when SDL settled on a video driver whose window nobody sees (offscreen
 // or dummy) that SDL_VIDEODRIVER did not name.
 bool OnlyAnInvisibleDriver();

@@ -226,17 +226,14 @@ bool Connects(const char* library, const char* openName, const char* closeName) 
 // box shown (zenity, which it starts, fails on its own), and the text would
 // reach nobody.
 bool DisplayReachable() {
-  const char* display = SDL_getenv("DISPLAY");
-  if (display != nullptr && display[0] != '\0' &&
-      Connects<int (*)(void*)>("libX11.so.6", "XOpenDisplay", "XCloseDisplay")) {
+  if (Named("DISPLAY") && Connects<int (*)(void*)>("libX11.so.6", "XOpenDisplay", "XCloseDisplay")) {
     return true;
   }
   // A compositor's socket handed over by WAYLAND_SOCKET would be used up by a
   // trial connection: it counts as reachable.
   if (SDL_getenv("WAYLAND_SOCKET") != nullptr) return true;
   // Only a compositor that WAYLAND_DISPLAY names counts, as without a window.
-  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-  return wayland != nullptr && wayland[0] != '\0' &&
+  return Named("WAYLAND_DISPLAY") &&
          Connects<void (*)(void*)>("libwayland-client.so.0", "wl_display_connect", "wl_display_disconnect");
 }
 

@@ -132,12 +132,8 @@ bool OnlyAnInvisibleDriver() {
 // asked for, this names SDL's drivers in SDL's own order but for Wayland, for
 // the time of SDL_Init; returns whether it did.
 bool LeaveOutUnnamedWayland() {
-  const auto named = [](const char* variable) {
-    const char* value = SDL_getenv(variable);
-    return value != nullptr && value[0] != '\0';
-  };
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if ((asked != nullptr && asked[0] != '\0') || named("WAYLAND_DISPLAY") || named("WAYLAND_SOCKET")) return false;
+  if ((asked != nullptr && asked[0] != '\0') || Named("WAYLAND_DISPLAY") || Named("WAYLAND_SOCKET")) return false;
   // A list too long for the buffer (no SDL has that many drivers) leaves SDL's own choice.
   char drivers[512] = "";
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
@@ -149,12 +145,17 @@ bool LeaveOutUnnamedWayland() {
   return SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers) == SDL_TRUE;
 }
 
+bool Named(const char* variable) {
+  const char* value = SDL_getenv(variable);
+  return value != nullptr && value[0] != '\0';
+}
+
 // The one line that tells a user without a display what is wrong and what to do.
 void ComplainNoDisplay() {
   const char* display = SDL_getenv("DISPLAY");
   const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-  const bool hasDisplay = display != nullptr && display[0] != '\0';
-  const bool hasWayland = wayland != nullptr && wayland[0] != '\0';
+  const bool hasDisplay = Named("DISPLAY");
+  const bool hasWayland = Named("WAYLAND_DISPLAY");
   std::string what;
   if (!hasDisplay && !hasWayland) {
     what = "neither DISPLAY nor WAYLAND_DISPLAY is set";
